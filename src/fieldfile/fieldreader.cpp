@@ -1,0 +1,164 @@
+#include "fieldfile/fieldreader.h"
+
+#include "fieldfile/cp932.h"
+#include "fieldfile/text.h"
+
+#include <QFile>
+
+namespace kz {
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+constexpr char16_t kEndOfFileMark = 0x1A; // a DOS end-of-file mark ends the text
+
+} // namespace
+
+FieldReader FieldReader::open(const QString& path, const QString& shownName)
+{
+    const QString name = shownName.isEmpty() ? path : shownName;
+    QFile f(path);
+    if (!f.exists())
+        throw DataError(name, {}, QStringLiteral("ファイルがありません"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw DataError(name, {}, QStringLiteral("ファイルを読めません（%1）").arg(f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw DataError(name, {}, QStringLiteral("ファイルを読めません（%1）").arg(f.errorString()));
+    return fromBytes(bytes, name);
+}
+
+FieldReader FieldReader::fromBytes(const QByteArray& bytes, const QString& shownName)
+{
+    cp932::DecodeResult decoded = cp932::decode(bytes);
+    if (decoded.badOffset) {
+        const qsizetype off = *decoded.badOffset;
+        const int line = int(bytes.left(off).count('\n')) + 1;
+        throw DataError(shownName, QStringLiteral("%1行目（%2バイト目）").arg(line).arg(off + 1),
+                        QStringLiteral("シフトJIS（コードページ932）として読めない文字があります"));
+    }
+    return FieldReader(std::move(decoded.text), shownName);
+}
+
+FieldReader::FieldReader(QString text, QString shownName)
+    : m_text(std::move(text)), m_name(std::move(shownName))
+{
+    const qsizetype eof = m_text.indexOf(QChar(kEndOfFileMark));
+    if (eof >= 0)
+        m_text.truncate(eof);
+}
+
+void FieldReader::skipSeparatorsBefore()
+{
+    // After a comma the next value begins at once: a line end there closes an empty value.
+    if (m_afterComma) {
+        while (m_pos < m_text.size() && isBlank(m_text[m_pos]))
+            ++m_pos;
+        return;
+    }
+    // Blanks and whole line ends before a value are not values.
+    while (m_pos < m_text.size()) {
+        const QChar c = m_text[m_pos];
+        if (isBlank(c)) {
+            ++m_pos;
+        } else if (c == u'\n') {
+            ++m_pos;
+            ++m_line;
+        } else if (c == u'\r') {
+            ++m_pos;
+            if (m_pos < m_text.size() && m_text[m_pos] == u'\n')
+                ++m_pos;
+            ++m_line;
+        } else {
+            break;
+        }
+    }
+}
+
+bool FieldReader::atEnd()
+{
+    skipSeparatorsBefore();
+    return m_pos >= m_text.size();
+}
+
+QString FieldReader::text()
+{
+    if (atEnd()) {
+        m_valueLine = m_line;
+        fail(QStringLiteral("ファイルの終わりを越えて読もうとしました（値が足りません）"));
+    }
+    if (m_line != m_lastLineCounted) {
+        m_lastLineCounted = m_line;
+        m_valueInLine = 0;
+    }
+    m_valueLine = m_line;
+    ++m_valueInLine;
+
+    const qsizetype n = m_text.size();
+    QString value;
+    if (m_text[m_pos] == u'"') {
+        const qsizetype close = m_text.indexOf(u'"', m_pos + 1);
+        const qsizetype end = close < 0 ? n : close;
+        value = m_text.mid(m_pos + 1, end - m_pos - 1);
+        m_line += int(value.count(u'\n'));
+        m_pos = close < 0 ? n : close + 1;
+        // Anything between the closing quote and the separator is not part of the value.
+        while (m_pos < n && m_text[m_pos] != u',' && !isLineEnd(m_text[m_pos]))
+            ++m_pos;
+    } else {
+        const qsizetype start = m_pos;
+        while (m_pos < n && m_text[m_pos] != u',' && !isLineEnd(m_text[m_pos]))
+            ++m_pos;
+        value = text::trimBlanks(m_text.mid(start, m_pos - start));
+    }
+    // Consume the separator: one comma or one line end.
+    m_afterComma = false;
+    if (m_pos < n) {
+        if (m_text[m_pos] == u',') {
+            ++m_pos;
+            m_afterComma = true;
+        } else if (m_text[m_pos] == u'\r') {
+            ++m_pos;
+            if (m_pos < n && m_text[m_pos] == u'\n')
+                ++m_pos;
+            ++m_line;
+        } else if (m_text[m_pos] == u'\n') {
+            ++m_pos;
+            ++m_line;
+        }
+    }
+    return value;
+}
+
+double FieldReader::number()
+{
+    return text::leadingNumber(text());
+}
+
+int FieldReader::integer()
+{
+    return text::leadingInt(text());
+}
+
+QStringList FieldReader::take(int n)
+{
+    QStringList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.append(text());
+    return values;
+}
+
+QString FieldReader::where() const
+{
+    if (m_valueLine == 0)
+        return QStringLiteral("%1行目").arg(m_line);
+    return QStringLiteral("%1行目 %2番目の値").arg(m_valueLine).arg(m_valueInLine);
+}
+
+void FieldReader::fail(const QString& message) const
+{
+    throw DataError(m_name, where(), message);
+}
+
+} // namespace kz

@@ -1,0 +1,57 @@
+#pragma once
+// The sequential-input reader: the one rule by which every text file of the system is read.
+//
+// Values are separated by commas or line ends (CR LF, LF or CR). A value is either a
+// double-quoted text (the quotes are not part of it; commas and line ends inside belong to it)
+// or an unquoted token with its surrounding blanks removed. A comma followed by a line end
+// leaves an empty value ("a,b," is three values); blank lines between values are skipped, so
+// a trailing empty line is not a record. Readers take a fixed number of values at
+// a time and do not care where the lines break.
+
+#include "fieldfile/dataerror.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kz {
+
+class FieldReader {
+public:
+    // Reads and decodes the whole file (code page 932). Throws DataError naming the file when
+    // it is missing or unreadable, and naming the line when a byte is not valid code page 932.
+    // `shownName` is the name used in messages (default: the path).
+    static FieldReader open(const QString& path, const QString& shownName = {});
+    static FieldReader fromBytes(const QByteArray& cp932Bytes, const QString& shownName);
+    FieldReader(QString text, QString shownName);
+
+    // True when no value is left (only blanks and line ends remain).
+    bool atEnd();
+
+    // The next value. Throws DataError ("ファイルの終わりを越えて…") past the end.
+    QString text();
+    // The next value read as a number by its leading numeric part; empty or non-numeric is 0.
+    double number();
+    // number() rounded to a whole number, as a whole-number field reads it.
+    int integer();
+    // The next n values; throws when the file ends before all n are read.
+    QStringList take(int n);
+
+    const QString& fileName() const { return m_name; }
+    // Where the last value read began: "12行目 3番目の値".
+    QString where() const;
+    int line() const { return m_valueLine; }
+    [[noreturn]] void fail(const QString& message) const;
+
+private:
+    void skipSeparatorsBefore();
+    QString m_text;
+    QString m_name;
+    qsizetype m_pos = 0;
+    int m_line = 1;          // line of m_pos
+    int m_valueLine = 0;     // line where the last value began
+    int m_valueInLine = 0;   // its number within that line
+    int m_lastLineCounted = 0;
+    bool m_afterComma = false;
+};
+
+} // namespace kz
