@@ -1,0 +1,66 @@
+#pragma once
+// The per-content level settings table and the levels derived from the catalogue.
+
+#include "fieldfile/dataerror.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace kz {
+
+struct CatalogueContent;
+struct AppPaths;
+
+// One row of "タイム回数データN.txt" (row 0 is the header line, read like data, never used).
+struct LevelSetting {
+    int targetTime = 0;     // "目標Time": pass standard time, seconds
+    int minimumTime = 0;    // "最低Time": minimum pass line; the time limit is five times it
+    int clearPoints = 0;    // "ｸﾘｱﾎﾟｲﾝﾄ": points within the judgement period to clear
+    int clearCount = 0;     // "ｸﾘｱ回数": finished attempts within the judgement period to clear
+    double multiplier = 0;  // "ﾎﾟｲﾝﾄ倍率": applied to the base points
+    int banCount = 0;       // "禁回": finished attempts within the ban period; 0 = no limit
+    int banPoints = 0;      // "禁点": points within the ban period; 0 = no limit
+    double judgeDays = 0;   // "判期間": days of the judgement period
+    double banDays = 0;     // "禁期間": days of the ban period
+    QStringList cells;      // the 12 values as read (columns 10-12 carry no meaning but are kept)
+};
+
+// A level as the screens see it: its settings and what the catalogue gives it.
+struct Level {
+    LevelSetting setting;
+    QString name;          // levelName
+    QString file;          // levelFile: the worksheet file name
+    int mark = 0;          // levelMark: number of variants of the worksheet, 0 when none
+    bool odd = false;      // oddLevel: the practice button is offered
+    bool recordable = false;
+};
+
+struct LevelTable {
+    static constexpr int kMaxLevel = 35;
+    static constexpr int kMaxWorksheets = 17;
+    static constexpr int kColumns = 12;
+
+    QString file;                      // the file it was read from (for messages)
+    std::array<Level, kMaxLevel + 1> rows{};  // index 0 = header line
+    int rowsRead = 0;                  // lines read, header included
+    int levelCount = 0;
+    int highestLevel = 0;
+
+    const Level& level(int i) const { return rows.at(i); }
+    Level& level(int i) { return rows.at(i); }
+};
+
+// Reads the level settings table of a content. Throws DataError (file and line) for a missing
+// file, more than 36 lines or a short last line.
+LevelTable loadLevelTable(const AppPaths& paths, int content);
+LevelTable loadLevelTableFile(const QString& path, const QString& shownName);
+
+// Completes the table from the catalogue: two levels per worksheet with their names, files,
+// marks and times. Throws DataError when the content has more than 17 worksheets.
+void deriveLevels(LevelTable& table, const CatalogueContent& content);
+
+// Sets highestLevel and recordable, and names the nameless levels 1-30 "ﾚﾍﾞﾙN".
+void prepareLevels(LevelTable& table);
+
+} // namespace kz

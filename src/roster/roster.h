@@ -1,0 +1,69 @@
+#pragma once
+// The school's roster "新名簿.txt": students, their numbers and grades.
+
+#include "fieldfile/dataerror.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <vector>
+
+namespace kz {
+
+struct CommonData;
+
+struct RosterEntry {
+    int studentNumber = 0;   // 1-5000; keys every per-student table
+    int cohortYear = 0;
+    int extra1 = 0;
+    int extra2 = 0;
+    QString studentName;     // always 20 characters (cut or padded)
+    int status = 0;          // 0 listed; 2 listed when listStatusTwo = 1; others not listed
+    QString extraText1;      // 20 characters
+    QString extraText2;      // 20 characters
+};
+
+// The school year: the calendar year, minus 1 before the month the school year begins.
+int schoolYear(const QDate& today, int schoolYearStartMonth);
+
+// Grade number g = schoolYear - cohortYear - 6 (1-6 elementary, 7-9 junior high).
+int gradeNumber(int schoolYear, int cohortYear);
+// "小１"… for g = 0..10, empty where the rules give no full-width label.
+QString fullWidthGradeLabel(int grade);
+// "小1"… for every g ("幼-" below -2, "大+" from 13).
+QString halfWidthGradeLabel(int grade);
+// The grade filter: "全学年", "小学生全体", "中学生全体" or a full-width label such as "小３".
+bool gradePassesFilter(int grade, const QString& filter);
+// The twelve items of the grade filter in their order.
+QStringList gradeFilterItems();
+
+class Roster {
+public:
+    static constexpr int kMaxStudent = 5000;
+
+    // Listed entries in file order: slot 1 is listed[0].
+    QVector<RosterEntry> listed;
+    int schoolYear = 0;
+    // Entries that could not be placed (a number outside 1-5000, more than 5000 listed):
+    // skipped and reported here.
+    std::vector<Problem> problems;
+
+    QString rosterName(int studentNumber) const;       // 20 characters; empty when unknown
+    int rosterCohortYear(int studentNumber) const;
+    QString rosterGradeLabel(int studentNumber) const; // full-width
+    int gradeOf(int studentNumber) const;
+    bool knows(int studentNumber) const;
+
+    // Per-student lookups, index 0-5000 (filled from every entry read, listed or not).
+    std::array<QString, kMaxStudent + 1> names{};
+    std::array<int, kMaxStudent + 1> cohortYears{};
+    std::array<QString, kMaxStudent + 1> gradeLabels{};
+};
+
+// Reads the roster. `previous`, when given, supplies the full-width labels that the rules leave
+// unchanged for grades without one. Throws DataError for a missing or unreadable file.
+Roster readRoster(const QString& rosterFile, const CommonData& common, const QDate& today,
+                  const Roster* previous = nullptr);
+
+} // namespace kz
