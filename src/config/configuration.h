@@ -17,13 +17,19 @@ struct AppPaths {
     QString soundFolder;        // dataRoot + "音フォルダ/"
     QString dataFolder;         // programData + "data/": catalogue, worksheets, pictures
 
-    QString pathFile() const;       // appFolder + "../パスデータ.txt"
-    QString commonDataFile() const; // dataRoot + "共通データ.txt"
-    QString rosterFile() const;     // dataRoot + "新名簿.txt"
-    QString catalogueFile() const;  // dataFolder + "関連図目次.txt"
-    QString soundListFile() const;  // soundFolder + "新音ファイル.txt"
-    QString levelTableFile(int content) const;  // programData + "タイム回数データ" + n + ".txt"
-    QString resultsFile(int content) const;     // programData + "成績累積データ" + n + ".dat"
+    QString pathFile() const { return appFolder + QStringLiteral("../パスデータ.txt"); }
+    QString commonDataFile() const { return dataRoot + QStringLiteral("共通データ.txt"); }
+    QString rosterFile() const { return dataRoot + QStringLiteral("新名簿.txt"); }
+    QString catalogueFile() const { return dataFolder + QStringLiteral("関連図目次.txt"); }
+    QString soundListFile() const { return soundFolder + QStringLiteral("新音ファイル.txt"); }
+    QString levelTableFile(int content) const
+    {
+        return programData + QStringLiteral("タイム回数データ%1.txt").arg(content);
+    }
+    QString resultsFile(int content) const
+    {
+        return programData + QStringLiteral("成績累積データ%1.dat").arg(content);
+    }
 };
 
 struct CommonData {
