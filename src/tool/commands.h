@@ -1,0 +1,25 @@
+#pragma once
+// The commands of kanrenzu-tool, one function each.
+
+#include "tool/tool.h"
+
+namespace kz::tool {
+
+int cmdCheck(const Options& o, QTextStream& out, QTextStream& err);
+int cmdContents(const Options& o, QTextStream& out, QTextStream& err);
+int cmdLevels(const Options& o, QTextStream& out, QTextStream& err);
+int cmdRoster(const Options& o, QTextStream& out, QTextStream& err);
+int cmdWorksheet(const Options& o, QTextStream& out, QTextStream& err);
+
+// Writes one tab-separated row.
+void writeRow(QTextStream& out, const QStringList& cells);
+
+// Thrown by a command for a wrong argument; run() prints the message and the usage, exit 2.
+struct UsageProblem {
+    QString message;
+};
+
+// A content number argument (1-based); throws UsageProblem when it is not a positive number.
+int contentArgument(const QString& text);
+
+} // namespace kz::tool

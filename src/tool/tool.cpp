@@ -1,0 +1,98 @@
+#include "tool/tool.h"
+
+#include "fieldfile/dataerror.h"
+#include "tool/commands.h"
+
+#include <QTextStream>
+#include <functional>
+#include <map>
+
+namespace kz::tool {
+
+QString usage()
+{
+    return QStringLiteral(
+        "使い方: kanrenzu-tool [--app-folder DIR] [--now YYYY-MM-DDTHH:MM:SS] COMMAND [ARGS]\n"
+        "  check                      データ一式を読み、問題を一行ずつ表示する\n"
+        "  contents                   内容の一覧\n"
+        "  levels CONTENT             内容のレベル一覧\n"
+        "  roster                     名簿（表示される生徒）\n"
+        "  worksheet FILE [--seed N]  問題ファイルを読み込んだ結果（JSON）\n");
+}
+
+namespace {
+
+using Command = std::function<int(const Options&, QTextStream&, QTextStream&)>;
+
+const std::map<QString, Command>& commands()
+{
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("check"), cmdCheck},
+        {QStringLiteral("contents"), cmdContents},
+        {QStringLiteral("levels"), cmdLevels},
+        {QStringLiteral("roster"), cmdRoster},
+        {QStringLiteral("worksheet"), cmdWorksheet},
+    };
+    return table;
+}
+
+} // namespace
+
+int run(const QStringList& arguments, const QString& defaultAppFolder, const QDateTime& clockNow,
+        QTextStream& out, QTextStream& err)
+{
+    Options o;
+    o.appFolder = defaultAppFolder;
+    o.now = clockNow;
+    int i = 0;
+    for (; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QStringLiteral("--app-folder") || a == QStringLiteral("--now")) {
+            if (i + 1 >= arguments.size()) {
+                err << a << QStringLiteral(" の値がありません\n") << usage();
+                return UsageError;
+            }
+            const QString value = arguments[++i];
+            if (a == QStringLiteral("--app-folder")) {
+                o.appFolder = value;
+            } else {
+                o.now = QDateTime::fromString(value, Qt::ISODate);
+                if (!o.now.isValid()) {
+                    err << QStringLiteral("--now は YYYY-MM-DDTHH:MM:SS の形で指定してください: ") << value
+                        << '\n';
+                    return UsageError;
+                }
+            }
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            out << usage();
+            return Ok;
+        } else if (a.startsWith(QStringLiteral("--"))) {
+            err << QStringLiteral("知らないオプションです: ") << a << '\n' << usage();
+            return UsageError;
+        } else {
+            break;
+        }
+    }
+    if (i >= arguments.size()) {
+        err << usage();
+        return UsageError;
+    }
+    o.command = arguments[i];
+    o.args = arguments.mid(i + 1);
+    const auto found = commands().find(o.command);
+    if (found == commands().end()) {
+        err << QStringLiteral("知らないコマンドです: ") << o.command << '\n' << usage();
+        return UsageError;
+    }
+    try {
+        return found->second(o, out, err);
+    } catch (const UsageProblem& p) {
+        err << p.message << '\n' << usage();
+        return UsageError;
+    } catch (const DataError& e) {
+        err << e.text() << '\n';
+        return DataErrors;
+    }
+}
+
+} // namespace kz::tool
