@@ -10,6 +10,7 @@
 namespace kz {
 
 struct AppPaths;
+class Roster;
 
 struct CatalogueEntry {
     QString fileName;   // with ".txt"
@@ -40,5 +41,15 @@ Catalogue readCatalogueForSelection(const AppPaths& paths);
 // contain "Line", whose text colour is not 12648384 and whose text has no "*" or "＊").
 // Throws DataError for a missing or unreadable file.
 int countBlanks(const QString& worksheetPath, const QString& shownName);
+
+// The two lists of the catalogue screen pad a roster name differently before it is cut.
+enum class OwnerLabelList { Level, File };
+
+// The five-character label shown before a worksheet in the catalogue screen's lists: the first
+// five characters of the maker's trimmed roster name when characters 1-5 of the file name are the
+// school's own code ("？？？　　" when no student has the number in characters 7-10), otherwise
+// "他塾　　　".
+QString ownerLabel(const QString& fileName, const QString& orgCode, const Roster& roster,
+                   OwnerLabelList list);
 
 } // namespace kz

@@ -10,9 +10,28 @@
 
 namespace kz {
 
+class FieldReader;
 class RandomSource;
 class Roster;
 struct CommonData;
+
+// One record of a worksheet file: always 20 values, whatever the line breaks.
+struct WorksheetRecord {
+    static constexpr int kFields = 20;
+    int number = 0;       // 1 for the first record of the file
+    int line = 0;         // line where the record begins
+    QStringList fields;   // kFields values
+
+    // Value n, counted from 1 as the file format counts fields.
+    const QString& field(int n) const { return fields.at(n - 1); }
+    // "3番目のレコード（3行目）", for messages.
+    QString place() const;
+};
+
+// Reads the next record into `record` (numbering on from its last number). Returns false at
+// the end of the file; throws DataError naming the file and record when the file ends inside
+// a record.
+bool readWorksheetRecord(FieldReader& in, WorksheetRecord& record);
 
 // A word label of the diagram ("Label1"), slot 1-40.
 struct WordLabel {
@@ -34,6 +53,7 @@ struct WordLabel {
     QString steps;            // display-step code ("<hyouji<…>hyouji>"), empty = always shown
     QString choiceCode;       // "<sentaku<…>sentaku>", stored and not used
     bool marker = false;      // has a marker box from field 18
+    QStringList distractors;  // the two numeric distractors this label adds to the word list
     long long markerColour = -1; // third value of field 18, -1 when absent (preview only)
 };
 
@@ -63,6 +83,7 @@ struct Picture {
     bool used = false;
     int left = 0, top = 0, width = 0, height = 0;
     QString file;       // as named in the worksheet
+    QString path;       // where that name leads inside the data folder (the file may be missing)
     QString placed;     // the picture currently shown in this slot (the reordering stage)
     bool dummy = false; // belongs to no place in the reordering stage
 };
@@ -74,6 +95,7 @@ struct Worksheet {
     static constexpr int kLine1 = 20, kLine2 = 40, kLine34 = 40;
 
     QString fileName;        // the page's file name (in the data folder)
+    QString path;            // the file that was read
     QString title;           // without a variant suffix
     QString author;          // trimmed roster name, or "他塾生"
     bool ordered = false;    // "題名順"
@@ -110,6 +132,14 @@ int allowanceFor(int itemCount);
 QString drawVariant(const QString& fileName, RandomSource& random);
 // N of a variant suffix of a title, 0 when the title has none.
 int variantCount(const QString& title);
+
+// The title part of a worksheet file name: without the ten-character prefix and ".txt".
+QString worksheetTitleOfFile(const QString& fileName);
+
+// The author of a worksheet: the trimmed roster name of the student in characters 7-10 when
+// characters 1-5 are the school's own code (empty when the roster does not know the student),
+// otherwise "他塾生". The drill shows "by " followed by it.
+QString worksheetAuthor(const QString& fileName, const CommonData* common, const Roster* roster);
 
 // The next page's file name: the first ten characters of this page's name, the suffix, ".txt".
 QString nextPageName(const QString& fileName, const QString& suffix);

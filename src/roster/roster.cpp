@@ -1,0 +1,172 @@
+#include "roster/roster.h"
+
+#include "config/configuration.h"
+#include "fieldfile/fieldreader.h"
+#include "fieldfile/text.h"
+
+namespace kz {
+
+namespace {
+
+constexpr int kValuesPerEntry = 8;
+constexpr int kNameWidth = 20;
+
+QString entryPlace(int entry, int line)
+{
+    return QStringLiteral("%1番目の生徒（%2行目）").arg(entry).arg(line);
+}
+
+} // namespace
+
+int schoolYear(const QDate& today, int schoolYearStartMonth)
+{
+    return today.month() < schoolYearStartMonth ? today.year() - 1 : today.year();
+}
+
+int gradeNumber(int schoolYear, int cohortYear)
+{
+    return schoolYear - cohortYear - 6;
+}
+
+QString fullWidthGradeLabel(int grade)
+{
+    static const char16_t* const kDigits[] = {u"１", u"２", u"３", u"４", u"５", u"６"};
+    if (grade == 0)
+        return QStringLiteral("幼３");
+    if (grade >= 1 && grade <= 6)
+        return QStringLiteral("小") + QString::fromUtf16(kDigits[grade - 1]);
+    if (grade >= 7 && grade <= 9)
+        return QStringLiteral("中") + QString::fromUtf16(kDigits[grade - 7]);
+    if (grade == 10)
+        return QStringLiteral("高１");
+    return {};
+}
+
+QString halfWidthGradeLabel(int grade)
+{
+    if (grade <= -3)
+        return QStringLiteral("幼-");
+    if (grade <= 0)
+        return QStringLiteral("幼%1").arg(grade + 3);
+    if (grade <= 6)
+        return QStringLiteral("小%1").arg(grade);
+    if (grade <= 9)
+        return QStringLiteral("中%1").arg(grade - 6);
+    if (grade <= 12)
+        return QStringLiteral("高%1").arg(grade - 9);
+    return QStringLiteral("大+");
+}
+
+QStringList gradeFilterItems()
+{
+    return {QStringLiteral("全学年"), QStringLiteral("中学生全体"), QStringLiteral("小学生全体"),
+            QStringLiteral("中３"),   QStringLiteral("中２"),       QStringLiteral("中１"),
+            QStringLiteral("小６"),   QStringLiteral("小５"),       QStringLiteral("小４"),
+            QStringLiteral("小３"),   QStringLiteral("小２"),       QStringLiteral("小１")};
+}
+
+bool gradePassesFilter(int grade, const QString& filter)
+{
+    if (filter == QStringLiteral("全学年"))
+        return true;
+    if (filter == QStringLiteral("中学生全体"))
+        return grade >= 7 && grade <= 9;
+    if (filter == QStringLiteral("小学生全体"))
+        return grade >= 1 && grade <= 6;
+    // A single grade: only the items of the filter (小１-中３) name one; any other text passes
+    // nobody.
+    return grade >= 1 && grade <= 9 && filter == fullWidthGradeLabel(grade);
+}
+
+bool Roster::knows(int studentNumber) const
+{
+    return studentNumber >= 0 && studentNumber <= kMaxStudent && !names[studentNumber].isEmpty();
+}
+
+QString Roster::rosterName(int studentNumber) const
+{
+    return studentNumber >= 0 && studentNumber <= kMaxStudent ? names[studentNumber] : QString();
+}
+
+int Roster::rosterCohortYear(int studentNumber) const
+{
+    return studentNumber >= 0 && studentNumber <= kMaxStudent ? cohortYears[studentNumber] : 0;
+}
+
+QString Roster::rosterGradeLabel(int studentNumber) const
+{
+    return studentNumber >= 0 && studentNumber <= kMaxStudent ? gradeLabels[studentNumber] : QString();
+}
+
+int Roster::gradeOf(int studentNumber) const
+{
+    return gradeNumber(schoolYear, rosterCohortYear(studentNumber));
+}
+
+Roster readRoster(const QString& rosterFile, const CommonData& common, const QDate& today,
+                  const Roster* previous)
+{
+    Roster roster;
+    roster.schoolYear = kz::schoolYear(today, common.schoolYearStartMonth);
+    if (previous)
+        roster.gradeLabels = previous->gradeLabels; // labels the rules leave unchanged
+
+    FieldReader in = FieldReader::open(rosterFile);
+    int entryNumber = 0;
+    while (!in.atEnd()) {
+        ++entryNumber;
+        QStringList v;
+        int firstLine = 0;
+        for (int i = 0; i < kValuesPerEntry; ++i) {
+            if (in.atEnd()) {
+                throw DataError(in.fileName(), entryPlace(entryNumber, firstLine),
+                                QStringLiteral("最後の生徒の値が足りません（8つ必要なところ%1つしかありません）")
+                                    .arg(i));
+            }
+            v << in.text();
+            if (i == 0)
+                firstLine = in.line();
+        }
+
+        RosterEntry e;
+        e.studentNumber = text::leadingInt(v[0]);
+        e.cohortYear = text::leadingInt(v[1]);
+        e.extra1 = text::leadingInt(v[2]);
+        e.extra2 = text::leadingInt(v[3]);
+        e.studentName = text::fixedWidth(v[4], kNameWidth);
+        e.status = text::leadingInt(v[5]);
+        e.extraText1 = text::fixedWidth(v[6], kNameWidth);
+        e.extraText2 = text::fixedWidth(v[7], kNameWidth);
+        if (e.status == 2 && common.listStatusTwo == 1)
+            e.status = 0;
+
+        if (e.studentNumber < 1 || e.studentNumber > Roster::kMaxStudent) {
+            roster.problems.push_back(Problem::error(
+                in.fileName(), entryPlace(entryNumber, firstLine),
+                QStringLiteral("生徒番号 %1 は 1～%2 の範囲にないため、この生徒を読み飛ばしました")
+                    .arg(v[0])
+                    .arg(Roster::kMaxStudent)));
+            continue;
+        }
+        if (e.status == 0 && roster.listed.size() >= Roster::kMaxStudent) {
+            roster.problems.push_back(Problem::error(
+                in.fileName(), entryPlace(entryNumber, firstLine),
+                QStringLiteral("名簿に載せられる生徒は %1 人までです。この生徒（番号 %2）を読み飛ばしました")
+                    .arg(Roster::kMaxStudent)
+                    .arg(e.studentNumber)));
+            continue;
+        }
+
+        const int n = e.studentNumber;
+        roster.names[n] = e.studentName;
+        roster.cohortYears[n] = e.cohortYear;
+        const QString label = fullWidthGradeLabel(gradeNumber(roster.schoolYear, e.cohortYear));
+        if (!label.isEmpty())
+            roster.gradeLabels[n] = label;
+        if (e.status == 0)
+            roster.listed.append(e);
+    }
+    return roster;
+}
+
+} // namespace kz

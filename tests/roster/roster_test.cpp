@@ -1,0 +1,227 @@
+#include "config/configuration.h"
+#include "roster/roster.h"
+#include "testtree.h"
+
+#include <gtest/gtest.h>
+
+using namespace kz;
+
+namespace {
+
+// One roster entry as the school's other programs write it.
+QString entry(int number, int cohort, const QString& name, int status)
+{
+    return QStringLiteral("%1,%2,0,0,\"%3\",%4,\"\",\"\"\n").arg(number).arg(cohort).arg(name).arg(status);
+}
+
+CommonData common(int listStatusTwo = 0)
+{
+    CommonData c;
+    c.schoolYearStartMonth = 4;
+    c.listStatusTwo = listStatusTwo;
+    return c;
+}
+
+const QDate kMay2026(2026, 5, 1); // school year 2026
+
+} // namespace
+
+TEST(SchoolYear, beginsInTheStartMonth)
+{
+    EXPECT_EQ(schoolYear(QDate(2027, 3, 10), 4), 2026);
+    EXPECT_EQ(schoolYear(QDate(2027, 4, 10), 4), 2027);
+    EXPECT_EQ(schoolYear(QDate(2027, 1, 1), 1), 2027);
+}
+
+struct GradeCase {
+    int grade;
+    const char* full;
+    const char* half;
+};
+
+class GradeLabels : public testing::TestWithParam<GradeCase> {};
+
+TEST_P(GradeLabels, followTheTwoLabelSets)
+{
+    const GradeCase& c = GetParam();
+    EXPECT_EQ(fullWidthGradeLabel(c.grade), QString::fromUtf8(c.full));
+    EXPECT_EQ(halfWidthGradeLabel(c.grade), QString::fromUtf8(c.half));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GradeLabels,
+                         testing::Values(GradeCase{-7, "", "幼-"}, GradeCase{-3, "", "幼-"},
+                                         GradeCase{-2, "", "幼1"}, GradeCase{-1, "", "幼2"},
+                                         GradeCase{0, "幼３", "幼3"}, GradeCase{1, "小１", "小1"},
+                                         GradeCase{6, "小６", "小6"}, GradeCase{7, "中１", "中1"},
+                                         GradeCase{9, "中３", "中3"}, GradeCase{10, "高１", "高1"},
+                                         GradeCase{11, "", "高2"}, GradeCase{12, "", "高3"},
+                                         GradeCase{13, "", "大+"}, GradeCase{40, "", "大+"}));
+
+struct FilterCase {
+    const char* filter;
+    std::vector<int> passing; // of grades 0..10
+};
+
+class GradeFilter : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(GradeFilter, passesExactlyItsGrades)
+{
+    const FilterCase& c = GetParam();
+    std::vector<int> passing;
+    for (int g = -1; g <= 13; ++g)
+        if (gradePassesFilter(g, QString::fromUtf8(c.filter)))
+            passing.push_back(g);
+    EXPECT_EQ(passing, c.passing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GradeFilter,
+    testing::Values(FilterCase{"全学年", {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                    FilterCase{"中学生全体", {7, 8, 9}}, FilterCase{"小学生全体", {1, 2, 3, 4, 5, 6}},
+                    FilterCase{"中３", {9}}, FilterCase{"中１", {7}}, FilterCase{"小３", {3}},
+                    FilterCase{"小１", {1}}, FilterCase{"高１", {}}, FilterCase{"幼３", {}},
+                    FilterCase{"", {}}, FilterCase{"小3", {}}));
+
+TEST(GradeFilter, offersTheTwelveItemsInOrder)
+{
+    const QStringList items = gradeFilterItems();
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items.first(), QStringLiteral("全学年"));
+    EXPECT_EQ(items[3], QStringLiteral("中３"));
+    EXPECT_EQ(items.last(), QStringLiteral("小１"));
+}
+
+TEST(ReadRoster, listsStatusZeroAndFillsLookupsForEveryEntry)
+{
+    test::TestTree tree;
+    const QString file = tree.writeText(
+        QStringLiteral("新名簿.txt"),
+        entry(12, 2019, QStringLiteral("山田太郎"), 0) + entry(30, 2015, QStringLiteral("佐藤花子"), 1)
+            + entry(7, 2012, QStringLiteral("鈴木一郎"), 2) + entry(8, 2013, QStringLiteral("高橋"), 0));
+
+    const Roster r = readRoster(file, common(0), kMay2026);
+    EXPECT_EQ(r.schoolYear, 2026);
+    ASSERT_EQ(r.listed.size(), 2);
+    EXPECT_EQ(r.listed[0].studentNumber, 12);
+    EXPECT_EQ(r.listed[1].studentNumber, 8);
+    EXPECT_TRUE(r.problems.empty());
+
+    // Cohort 2019 in school year 2026 is the first elementary year.
+    EXPECT_EQ(r.gradeOf(12), 1);
+    EXPECT_EQ(r.rosterGradeLabel(12), QStringLiteral("小１"));
+    EXPECT_EQ(r.rosterName(12), QStringLiteral("山田太郎").leftJustified(20, u' '));
+
+    // Status 1 is never listed, but the lookups still know the student.
+    EXPECT_TRUE(r.knows(30));
+    EXPECT_EQ(r.rosterCohortYear(30), 2015);
+    EXPECT_EQ(r.rosterGradeLabel(30), QStringLiteral("小５"));
+    EXPECT_FALSE(r.knows(31));
+    EXPECT_EQ(r.rosterName(31), QString());
+    EXPECT_EQ(r.rosterName(-1), QString());
+    EXPECT_EQ(r.rosterName(9999), QString());
+}
+
+TEST(ReadRoster, listsStatusTwoOnlyWhenTheCommonDataSaysSo)
+{
+    test::TestTree tree;
+    const QString file = tree.writeText(QStringLiteral("新名簿.txt"),
+                                        entry(7, 2012, QStringLiteral("鈴木"), 2) + entry(9, 2012, QStringLiteral("林"), 1));
+    EXPECT_EQ(readRoster(file, common(0), kMay2026).listed.size(), 0);
+    const Roster r = readRoster(file, common(1), kMay2026);
+    ASSERT_EQ(r.listed.size(), 1);
+    EXPECT_EQ(r.listed[0].studentNumber, 7);
+    EXPECT_EQ(r.listed[0].status, 0);
+}
+
+TEST(ReadRoster, cutsAndPadsTextsToTwentyCharacters)
+{
+    test::TestTree tree;
+    const QString longName = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬ"); // 23
+    const QString file = tree.writeText(
+        QStringLiteral("新名簿.txt"),
+        QStringLiteral("5,2010,1,2,\"%1\",0,\"x\",\"012345678901234567890123\"\n").arg(longName));
+    const Roster r = readRoster(file, common(), kMay2026);
+    ASSERT_EQ(r.listed.size(), 1);
+    const RosterEntry& e = r.listed[0];
+    EXPECT_EQ(e.studentName, longName.left(20));
+    EXPECT_EQ(e.extraText1, QStringLiteral("x").leftJustified(20, u' '));
+    EXPECT_EQ(e.extraText2, QStringLiteral("01234567890123456789"));
+    EXPECT_EQ(e.extra1, 1);
+    EXPECT_EQ(e.extra2, 2);
+}
+
+TEST(ReadRoster, keepsTheEarlierFullWidthLabelWhereTheGradeHasNone)
+{
+    test::TestTree tree;
+    // Cohort 2008 in 2026 is grade 12: "高3" in the list, no full-width label of its own.
+    const QString file = tree.writeText(QStringLiteral("新名簿.txt"), entry(40, 2008, QStringLiteral("森"), 0));
+    const Roster fresh = readRoster(file, common(), kMay2026);
+    EXPECT_EQ(fresh.gradeOf(40), 12);
+    EXPECT_EQ(halfWidthGradeLabel(fresh.gradeOf(40)), QStringLiteral("高3"));
+    EXPECT_EQ(fresh.rosterGradeLabel(40), QString());
+
+    Roster earlier;
+    earlier.gradeLabels[40] = QStringLiteral("高１");
+    EXPECT_EQ(readRoster(file, common(), kMay2026, &earlier).rosterGradeLabel(40), QStringLiteral("高１"));
+}
+
+TEST(ReadRoster, skipsAndReportsNumbersOutsideTheTables)
+{
+    test::TestTree tree;
+    const QString file = tree.writeText(QStringLiteral("新名簿.txt"),
+                                        entry(0, 2015, QStringLiteral("零"), 0) + entry(5001, 2015, QStringLiteral("超"), 0)
+                                            + entry(3, 2015, QStringLiteral("三"), 0) + entry(-4, 2015, QStringLiteral("負"), 1));
+    const Roster r = readRoster(file, common(), kMay2026);
+    ASSERT_EQ(r.listed.size(), 1);
+    EXPECT_EQ(r.listed[0].studentNumber, 3);
+    ASSERT_EQ(r.problems.size(), 3u);
+    EXPECT_EQ(r.problems[0].where, QStringLiteral("1番目の生徒（1行目）"));
+    EXPECT_EQ(r.problems[1].where, QStringLiteral("2番目の生徒（2行目）"));
+    EXPECT_TRUE(r.problems[1].message.contains(QStringLiteral("5001")));
+    EXPECT_EQ(r.problems[2].where, QStringLiteral("4番目の生徒（4行目）"));
+    EXPECT_EQ(r.problems[0].file, file);
+}
+
+TEST(ReadRoster, takesAtMostFiveThousandListedStudents)
+{
+    test::TestTree tree;
+    QString text;
+    for (int n = 1; n <= 5000; ++n)
+        text += entry(n, 2015, QStringLiteral("生徒"), 0);
+    text += entry(17, 2016, QStringLiteral("あふれ"), 0);
+    text += entry(18, 2016, QStringLiteral("未掲載"), 1); // not listed: still fits the lookups
+    const Roster r = readRoster(tree.writeText(QStringLiteral("新名簿.txt"), text), common(), kMay2026);
+    EXPECT_EQ(r.listed.size(), 5000);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].where, QStringLiteral("5001番目の生徒（5001行目）"));
+    EXPECT_EQ(r.rosterCohortYear(17), 2015); // the skipped entry changed nothing
+    EXPECT_EQ(r.rosterCohortYear(18), 2016);
+}
+
+TEST(ReadRoster, failsOnAShortLastEntryNamingTheLine)
+{
+    test::TestTree tree;
+    const QString file = tree.writeText(QStringLiteral("新名簿.txt"),
+                                        entry(1, 2015, QStringLiteral("一"), 0) + QStringLiteral("2,2015,0,0,\"二\"\n"));
+    try {
+        readRoster(file, common(), kMay2026);
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.file(), file);
+        EXPECT_EQ(e.where(), QStringLiteral("2番目の生徒（2行目）"));
+    }
+}
+
+TEST(ReadRoster, failsOnAMissingFile)
+{
+    test::TestTree tree;
+    EXPECT_THROW(readRoster(tree.path(QStringLiteral("新名簿.txt")), common(), kMay2026), DataError);
+}
+
+TEST(ReadRoster, readsAnEmptyFileAsNoStudents)
+{
+    test::TestTree tree;
+    const Roster r = readRoster(tree.writeText(QStringLiteral("新名簿.txt"), QString()), common(), kMay2026);
+    EXPECT_TRUE(r.listed.isEmpty());
+    EXPECT_TRUE(r.problems.empty());
+}
