@@ -50,7 +50,11 @@ struct Configuration {
 void splitOrgText(const QString& orgText, QString* orgCode, QString* orgName);
 
 // Reads the path file beside the program folder and the common data file. `appFolder` is the
-// folder holding the program. Throws DataError naming the file when a file is missing or short.
+// folder holding the program. Ten values are read from each file; anything after them is not
+// read. A relative data root is taken from the folder that holds the path file. Throws DataError
+// naming the file when a file is missing or holds fewer than ten values, when the path file names
+// no data root, or when the school year's first month is not 1-12. The sound cue names are read
+// separately.
 Configuration loadConfiguration(const QString& appFolder);
 
 // The month's background colour of the selection screen (blue × 65536 + green × 256 + red).

@@ -23,7 +23,8 @@ struct LevelSetting {
     int banPoints = 0;      // "禁点": points within the ban period; 0 = no limit
     double judgeDays = 0;   // "判期間": days of the judgement period
     double banDays = 0;     // "禁期間": days of the ban period
-    QStringList cells;      // the 12 values as read (columns 10-12 carry no meaning but are kept)
+    QStringList cells;      // the 12 values as read (columns 10-12 carry no meaning but are kept);
+                            // deriveLevels never changes them, so they are the file's own text
 };
 
 // A level as the screens see it: its settings and what the catalogue gives it.
@@ -57,10 +58,20 @@ LevelTable loadLevelTable(const AppPaths& paths, int content);
 LevelTable loadLevelTableFile(const QString& path, const QString& shownName);
 
 // Completes the table from the catalogue: two levels per worksheet with their names, files,
-// marks and times. Throws DataError when the content has more than 17 worksheets.
+// marks and times. Levels 1 .. levelCount get targetTime = 10 s per blank and minimumTime = five
+// times that, at least 300; the raw cells keep the file's text, and levels above the count keep
+// the file's times but lose any name, file, mark and odd flag. A file name too short for the
+// title rule gives an empty name. Throws DataError when the content has more than 17 worksheets.
 void deriveLevels(LevelTable& table, const CatalogueContent& content);
 
 // Sets highestLevel and recordable, and names the nameless levels 1-30 "ﾚﾍﾞﾙN".
 void prepareLevels(LevelTable& table);
+
+// Writes rows 0 .. rowsRead - 1 (header row included) back as they were read: the 12 raw cells
+// of each row unquoted, the first eleven each followed by "," and the twelfth by CR LF. The file
+// is replaced in one step. Returns false with a Japanese message in `error` when a cell holds a
+// comma, a double quote or a line end (it would shift the columns of the file) or when the file
+// cannot be written; the old file is then untouched.
+bool saveLevelTable(const LevelTable& table, const QString& path, QString* error);
 
 } // namespace kz
