@@ -2,6 +2,7 @@
 
 #include "config/configuration.h"
 #include "fieldfile/paths.h"
+#include "sound/soundcheck.h"
 #include "worksheet/worksheet.h"
 
 #include <QFileInfo>
@@ -26,6 +27,11 @@ std::vector<Problem> checkWorksheetPictures(const WorksheetContext& context, con
         }
     }
     return problems;
+}
+
+std::vector<Problem> checkSoundFolder(const AppPaths& paths)
+{
+    return kz::checkSoundFolder(paths.soundFolder);
 }
 
 } // namespace kz::tool
