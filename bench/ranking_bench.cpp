@@ -1,0 +1,117 @@
+// The browser's rankings of every level of a 35-level content for a school of 2000 students,
+// over a results file of 20000 records (the most the browser reads).
+#include "results/views.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+using namespace kz;
+
+class MemoryStore : public RecordStore {
+public:
+    QByteArray bytes;
+    Window read(const QString&, qint64 lastRecords) override
+    {
+        Window w;
+        w.recordCount = bytes.size() / ResultRecord::kSize;
+        const qint64 first =
+            (lastRecords > 0 && w.recordCount > lastRecords) ? w.recordCount - lastRecords : 0;
+        w.firstRecord = first + 1;
+        w.bytes = bytes.mid(first * ResultRecord::kSize);
+        return w;
+    }
+    qint64 append(const QString&, const QByteArray& record) override
+    {
+        bytes += record;
+        return bytes.size() / ResultRecord::kSize;
+    }
+};
+
+struct BigSchool {
+    static constexpr int kStudents = 2000;
+    static constexpr int kLevels = 35;
+    const QDateTime now{QDate(2026, 12, 9), QTime(15, 30)};
+    MemoryStore store;
+    ResultsFile file{store, QStringLiteral("成績累積データ1.dat")};
+    ResultTables tables;
+    Roster roster;
+    LevelTable levels;
+
+    BigSchool()
+    {
+        roster.schoolYear = 2026;
+        for (int s = 1; s <= kStudents; ++s) {
+            RosterEntry e;
+            e.studentNumber = s;
+            e.cohortYear = 2026 - (s % 9 + 1) - 6;
+            e.studentName = QStringLiteral("生徒%1").arg(s).leftJustified(20, u' ');
+            roster.listed.append(e);
+            roster.names[s] = e.studentName;
+            roster.cohortYears[s] = e.cohortYear;
+        }
+        levels.levelCount = kLevels;
+        levels.highestLevel = kLevels;
+        for (int l = 1; l <= kLevels; ++l) {
+            LevelSetting& st = levels.level(l).setting;
+            st.targetTime = 120;
+            st.multiplier = 1;
+            st.judgeDays = 7;
+            st.banDays = 1;
+            levels.level(l).name = QStringLiteral("ﾚﾍﾞﾙ%1").arg(l);
+        }
+        std::mt19937 gen(1);
+        std::uniform_int_distribution<int> student(1, kStudents), level(1, kLevels),
+            time(30, 400), days(0, 60);
+        for (int i = 0; i < 20000; ++i)
+            store.bytes += ResultRecord::make(now.addDays(-days(gen)), student(gen), level(gen),
+                                              time(gen), {})
+                               .encode();
+        countAttempts(tables, file, levels, now);
+    }
+};
+
+BigSchool& school()
+{
+    static BigSchool s;
+    return s;
+}
+
+void rankingView(benchmark::State& state, RankingKind kind)
+{
+    BigSchool& s = school();
+    const ViewInputs in{s.tables, s.roster, s.levels, 17};
+    for (auto _ : state) {
+        BrowserView v = kz::rankingView(in, QStringLiteral("全学年"), kind);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+void BM_BestTimeRankings35Levels2000Students(benchmark::State& state)
+{
+    rankingView(state, RankingKind::BestTime);
+}
+void BM_PointRankings35Levels2000Students(benchmark::State& state)
+{
+    rankingView(state, RankingKind::CumulativePoints);
+}
+void BM_PeriodView20000Records(benchmark::State& state)
+{
+    BigSchool& s = school();
+    const ViewInputs in{s.tables, s.roster, s.levels, 17};
+    const std::vector<NumberedRecord> records = s.file.readAll();
+    for (auto _ : state) {
+        BrowserView v = periodView(records, in, QStringLiteral("全学年"), 5, s.now);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+BENCHMARK(BM_BestTimeRankings35Levels2000Students)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointRankings35Levels2000Students)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeriodView20000Records)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

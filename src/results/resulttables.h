@@ -1,0 +1,145 @@
+#pragma once
+// The per-level, per-student tables recomputed from the results file: best times (filled by
+// readRecentRecords) and the eight attempt aggregates (filled by countAttempts).
+//
+// Levels 1-35 and students 0-5000. The tables are sparse: only pairs that have records hold a
+// cell, and an object reused for the next aggregation is cleared without touching all 180,000
+// pairs, which keeps a screen's recount cheap on a classroom PC.
+
+#include "config/leveltable.h"
+#include "results/resultsfile.h"
+
+#include <QDateTime>
+#include <array>
+#include <vector>
+
+namespace kz {
+
+struct AttemptTotals {
+    int totalCount = 0;     // finished attempts among the records read
+    int periodCount = 0;    // finished attempts within the judgement period (判期間)
+    int banCount = 0;       // finished attempts within the ban period (禁期間)
+    int todayCount = 0;     // finished attempts dated today
+    qint64 totalPoints = 0; // points of every record read, finished or not
+    qint64 periodPoints = 0;
+    qint64 banPoints = 0;
+    qint64 todayPoints = 0;
+};
+
+// One record kept by readRecentRecords: an attempt of the recent-record window.
+struct RecentRecord {
+    qint64 recordNumber = 0;
+    double recordDate = 0;
+    double recordTime = 0;
+    int studentNumber = 0;
+    int level = 0;
+    int resultTime = 0;
+};
+
+class ResultTables {
+public:
+    static constexpr int kMaxLevel = 35;
+    static constexpr int kMaxStudent = 5000;
+    static constexpr int kNoRecord = resultcode::kTimeRanOut;
+
+    ResultTables();
+
+    // Out-of-range levels and students read as "nothing": 99999, zeros, false.
+    int personalBest(int level, int student) const;
+    int overallBest(int level) const;
+    int highestLevelReached(int student) const;
+    bool hasRecords(int student) const;
+    const AttemptTotals& totals(int level, int student) const;
+    // Today's finished attempts of the student on all levels 1-35.
+    int todayCountAllLevels(int student) const;
+
+    // The records of the last read that carry an attempt (student 1-5000, level 1-35, a
+    // plausible date), in file order.
+    std::vector<RecentRecord> recent() const;
+    qint64 recordCount() const { return m_recordCount; } // whole records in the file
+
+    // Setters of recordAttempt; out-of-range levels and students are ignored.
+    void setPersonalBest(int level, int student, int value);
+    void setOverallBest(int level, int value);
+
+    // readRecentRecords over whole records as read from the file (the window of the last
+    // 20000, or any other); with `table` given also countAttempts at `now`, in the same pass.
+    void loadWindow(const RecordStore::Window& window, const LevelTable* table,
+                    const QDateTime& now);
+
+    // countAttempts again over the records kept by the last load (another moment or table).
+    void foldAttempts(const LevelTable& table, const QDateTime& now);
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // One level of one student: a cache line of its own, as the aggregation visits the cells
+    // in the order of the file, that is at random.
+    struct alignas(64) Cell {
+        std::int16_t level = 0;
+        std::int16_t student = 0;
+        int best = kNoRecord;
+        AttemptTotals totals;
+    };
+    // A kept record: its place in the window and its cell.
+    struct Kept {
+        std::uint32_t index;
+        std::uint32_t cell;
+    };
+    class FoldRules;
+    void clear(qint64 recordCount);
+    const Cell* find(int level, int student) const;
+    std::uint32_t cellIndex(int level, int student);
+    RecentRecord recentAt(const Kept& k) const;
+
+    // A student's cells by level are valid while m_studentGen[s] equals m_gen, so a new load
+    // only moves m_gen on instead of clearing 5001 × 35 entries.
+    std::uint32_t m_gen = 1;
+    std::array<std::uint32_t, kMaxStudent + 1> m_studentGen;
+    std::array<std::uint32_t, kMaxStudent + 1> m_studentSlot;
+    std::vector<std::array<std::uint32_t, kMaxLevel + 1>> m_cellOf; // per student slot
+    std::vector<Cell> m_cells;
+    std::array<int, kMaxLevel + 1> m_overallBest;
+    std::array<std::int8_t, kMaxStudent + 1> m_highest; // 0: the student has no records
+    QByteArray m_window;       // the records as read (shared with the reader, not copied)
+    qint64 m_windowFirst = 1;  // record number of the window's first record
+    std::vector<Kept> m_kept;
+    qint64 m_recordCount = 0;
+};
+
+// readRecentRecords: the last 20,000 records of the file into `tables` (best tables and the
+// recent records). Records of student 0 or level 0, and records that cannot be placed, are
+// left out.
+void readRecentRecords(ResultTables& tables, const ResultsFile& file);
+
+// countAttempts: readRecentRecords, then the eight aggregates at the moment `now`.
+void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
+                   const QDateTime& now);
+
+// What recordAttempt tells the finish screen.
+struct AttemptFlags {
+    bool alreadyCleared = false;  // cleared by the all-time totals before this attempt
+    bool newPersonalBest = false;
+    bool newOverallBest = false;
+    qint64 recordNumber = 0;      // where the record landed
+};
+
+// recordAttempt: the end of a recorded attempt. Updates the best tables of the last
+// aggregation and appends the record (DataError when it cannot be written).
+AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
+                           int level, int student, int resultTime, const QDateTime& now,
+                           const QString& orgCode);
+
+// One level of one student, for the tool's summary and the per-student screens.
+struct LevelSummary {
+    int level = 0;
+    QString name;
+    AttemptTotals totals;
+    int personalBest = ResultTables::kNoRecord;
+    int overallBest = ResultTables::kNoRecord;
+    bool cleared = false;
+    bool overPracticed = false;
+};
+std::vector<LevelSummary> summariseStudent(const ResultTables& tables, const LevelTable& table,
+                                           int student);
+
+} // namespace kz
