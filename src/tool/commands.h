@@ -10,6 +10,11 @@ int cmdContents(const Options& o, QTextStream& out, QTextStream& err);
 int cmdLevels(const Options& o, QTextStream& out, QTextStream& err);
 int cmdRoster(const Options& o, QTextStream& out, QTextStream& err);
 int cmdWorksheet(const Options& o, QTextStream& out, QTextStream& err);
+int cmdResults(const Options& o, QTextStream& out, QTextStream& err);
+int cmdSummary(const Options& o, QTextStream& out, QTextStream& err);
+int cmdRanking(const Options& o, QTextStream& out, QTextStream& err);
+int cmdView(const Options& o, QTextStream& out, QTextStream& err);
+int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.
 void writeRow(QTextStream& out, const QStringList& cells);

@@ -17,7 +17,14 @@ QString usage()
         "  contents                   内容の一覧\n"
         "  levels CONTENT             内容のレベル一覧\n"
         "  roster                     名簿（表示される生徒）\n"
-        "  worksheet FILE [--seed N]  問題ファイルを読み込んだ結果（JSON）\n");
+        "  worksheet FILE [--seed N]  問題ファイルを読み込んだ結果（JSON）\n"
+        "  results CONTENT [--csv]    成績ファイルの全レコード（--csv は表計算ソフト用）\n"
+        "  summary CONTENT STUDENT    生徒のレベル別の回数・ポイント・ベスト\n"
+        "  ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n"
+        "                             KIND は points、today-points、time\n"
+        "  view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n"
+        "                             VIEW は today、period、personal\n"
+        "  teacher-passcode           先生パスコードを設定する（端末では二回たずね、それ以外は標準入力の一行）\n");
 }
 
 namespace {
@@ -32,6 +39,11 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("levels"), cmdLevels},
         {QStringLiteral("roster"), cmdRoster},
         {QStringLiteral("worksheet"), cmdWorksheet},
+        {QStringLiteral("results"), cmdResults},
+        {QStringLiteral("summary"), cmdSummary},
+        {QStringLiteral("ranking"), cmdRanking},
+        {QStringLiteral("view"), cmdView},
+        {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
     };
     return table;
 }
@@ -59,7 +71,7 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
                 o.now = QDateTime::fromString(value, Qt::ISODate);
                 if (!o.now.isValid()) {
                     err << QStringLiteral("--now は YYYY-MM-DDTHH:MM:SS の形で指定してください: ") << value
-                        << '\n';
+                        << '\n' << usage();
                     return UsageError;
                 }
             }

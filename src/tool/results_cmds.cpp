@@ -1,0 +1,260 @@
+// kanrenzu-tool commands over the results file: results, summary, ranking and view.
+
+#include "tool/commands.h"
+
+#include "config/configuration.h"
+#include "config/leveltable.h"
+#include "fieldfile/dates.h"
+#include "platform/filelock.h"
+#include "results/ranking.h"
+#include "results/resultsfile.h"
+#include "results/resulttables.h"
+#include "results/views.h"
+#include "roster/roster.h"
+#include "tool/checkextras.h"
+#include "worksheet/catalogue.h"
+
+#include <QTextStream>
+#include <QThread>
+
+namespace kz::tool {
+namespace {
+
+void sleepMs(int ms)
+{
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+// One content with everything the results commands need, read as the program reads it.
+struct ContentData {
+    Configuration config;
+    Catalogue catalogue;
+    LevelTable levels;
+    Roster roster;
+    PosixRecordStore store{false};
+    std::unique_ptr<ResultsFile> file;
+    ResultTables tables;
+
+    ContentData(const Options& o, int content, bool aggregate)
+    {
+        config = loadConfiguration(o.appFolder);
+        catalogue = readCatalogueForSelection(config.paths);
+        if (content > catalogue.contents.size())
+            throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）")
+                                   .arg(content)
+                                   .arg(catalogue.contents.size())};
+        levels = loadLevelTable(config.paths, content);
+        deriveLevels(levels, catalogue.contents[content - 1]);
+        prepareLevels(levels);
+        roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
+        file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), sleepMs);
+        if (aggregate)
+            countAttempts(tables, *file, levels, o.now);
+    }
+};
+
+// Splits a command's arguments into positional ones and "--name value" options.
+struct Parsed {
+    QStringList positional;
+    QMap<QString, QString> options;
+};
+
+Parsed parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags)
+{
+    Parsed p;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (valueOptions.contains(a)) {
+            if (i + 1 >= args.size())
+                throw UsageProblem{QStringLiteral("%1 の値がありません").arg(a)};
+            p.options.insert(a, args[++i]);
+        } else if (flags.contains(a)) {
+            p.options.insert(a, QString());
+        } else if (a.startsWith(QStringLiteral("--"))) {
+            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(a)};
+        } else {
+            p.positional << a;
+        }
+    }
+    return p;
+}
+
+int numberArgument(const QString& text, int low, int high, const QString& what)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < low || n > high)
+        throw UsageProblem{QStringLiteral("%1 は %2 から %3 の整数で指定してください: %4")
+                               .arg(what)
+                               .arg(low)
+                               .arg(high)
+                               .arg(text)};
+    return n;
+}
+
+QString gradeOption(const Parsed& p)
+{
+    const QString grade = p.options.value(QStringLiteral("--grade"), QStringLiteral("全学年"));
+    if (!gradeFilterItems().contains(grade))
+        throw UsageProblem{QStringLiteral("--grade は %1 のどれかです: %2")
+                               .arg(gradeFilterItems().join(QStringLiteral("、")), grade)};
+    return grade;
+}
+
+int studentOption(const Parsed& p)
+{
+    if (!p.options.contains(QStringLiteral("--student")))
+        return 0;
+    return numberArgument(p.options.value(QStringLiteral("--student")), 0, Roster::kMaxStudent,
+                          QStringLiteral("--student"));
+}
+
+// A CSV cell: quoted when it holds a comma, a quote or a line end.
+QString csvCell(const QString& s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+} // namespace
+
+int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const Parsed p = parse(o.args, {}, {QStringLiteral("--csv")});
+    if (p.positional.size() != 1)
+        throw UsageProblem{QStringLiteral("results には内容の番号を一つ指定してください")};
+    const int content = contentArgument(p.positional[0]);
+    const Configuration config = loadConfiguration(o.appFolder);
+    PosixRecordStore store(false);
+    ResultsFile file(store, config.paths.resultsFile(content), sleepMs);
+    const bool csv = p.options.contains(QStringLiteral("--csv"));
+    const QStringList header{QStringLiteral("record"), QStringLiteral("date"), QStringLiteral("time"),
+                             QStringLiteral("student"), QStringLiteral("level"), QStringLiteral("result"),
+                             QStringLiteral("org")};
+    // A spreadsheet recognises UTF-8 Japanese text by the byte order mark; rows end in CR LF.
+    auto row = [&](const QStringList& cells) {
+        if (!csv) {
+            writeRow(out, cells);
+            return;
+        }
+        QStringList quoted;
+        for (const QString& c : cells)
+            quoted << csvCell(c);
+        out << quoted.join(u',') << "\r\n";
+    };
+    if (csv)
+        out << QChar(0xFEFF);
+    row(header);
+    for (const NumberedRecord& n : file.readAll()) {
+        const ResultRecord& r = n.record;
+        row({QString::number(n.recordNumber), dates::isoDate(r.recordDate), dates::isoTime(r.recordTime),
+             QString::number(r.studentNumber), QString::number(r.level), QString::number(r.resultTime),
+             r.orgCodeText().trimmed()});
+    }
+    return Ok;
+}
+
+int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const Parsed p = parse(o.args, {}, {});
+    if (p.positional.size() != 2)
+        throw UsageProblem{QStringLiteral("summary には内容の番号と生徒番号を指定してください")};
+    const int content = contentArgument(p.positional[0]);
+    const int student = numberArgument(p.positional[1], 0, Roster::kMaxStudent, QStringLiteral("生徒番号"));
+    ContentData data(o, content, true);
+    writeRow(out, QString("level todayCount todayPoints periodCount periodPoints banCount banPoints "
+                          "totalCount totalPoints personalBest cleared overPracticed")
+                      .split(u' '));
+    for (const LevelSummary& s : summariseStudent(data.tables, data.levels, student)) {
+        const AttemptTotals& t = s.totals;
+        writeRow(out, {QString::number(s.level), QString::number(t.todayCount), QString::number(t.todayPoints),
+                       QString::number(t.periodCount), QString::number(t.periodPoints),
+                       QString::number(t.banCount), QString::number(t.banPoints),
+                       QString::number(t.totalCount), QString::number(t.totalPoints),
+                       QString::number(s.personalBest), s.cleared ? QStringLiteral("1") : QStringLiteral("0"),
+                       s.overPracticed ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    return Ok;
+}
+
+int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const Parsed p = parse(o.args, {QStringLiteral("--grade"), QStringLiteral("--student")}, {});
+    if (p.positional.size() != 3)
+        throw UsageProblem{QStringLiteral("ranking には内容の番号、レベル、種類を指定してください")};
+    const int content = contentArgument(p.positional[0]);
+    const int level = numberArgument(p.positional[1], 1, LevelTable::kMaxLevel, QStringLiteral("レベル"));
+    RankingKind kind;
+    if (p.positional[2] == QStringLiteral("points"))
+        kind = RankingKind::CumulativePoints;
+    else if (p.positional[2] == QStringLiteral("today-points"))
+        kind = RankingKind::TodayPoints;
+    else if (p.positional[2] == QStringLiteral("time"))
+        kind = RankingKind::BestTime;
+    else
+        throw UsageProblem{QStringLiteral("種類は points、today-points、time のどれかです: %1").arg(p.positional[2])};
+    const QString grade = gradeOption(p);
+    const int student = studentOption(p);
+    ContentData data(o, content, true);
+    if (level > data.levels.levelCount)
+        throw UsageProblem{QStringLiteral("内容 %1 のレベルは %2 までです").arg(content).arg(data.levels.levelCount)};
+    const RowContext ctx{data.roster, student, grade};
+    const LevelRanking ranking = rankLevel(data.tables, ctx, level, kind);
+    writeRow(out, {QStringLiteral("row")});
+    for (const ViewRow& r : ranking.rows)
+        writeRow(out, {r.text});
+    return Ok;
+}
+
+int cmdView(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const Parsed p = parse(o.args, {QStringLiteral("--grade"), QStringLiteral("--student"), QStringLiteral("--period")}, {});
+    if (p.positional.size() != 2)
+        throw UsageProblem{QStringLiteral("view には内容の番号と表示（today、period、personal）を指定してください")};
+    const int content = contentArgument(p.positional[0]);
+    ViewRequest request;
+    if (p.positional[1] == QStringLiteral("today")) {
+        request.kind = ViewKind::Time;
+        request.list = ListChoice::Second;
+    } else if (p.positional[1] == QStringLiteral("period")) {
+        request.kind = ViewKind::Time;
+        request.list = ListChoice::Third;
+    } else if (p.positional[1] == QStringLiteral("personal")) {
+        request.kind = ViewKind::PersonalTimes;
+    } else {
+        throw UsageProblem{QStringLiteral("表示は today、period、personal のどれかです: %1").arg(p.positional[1])};
+    }
+    request.gradeFilter = gradeOption(p);
+    if (p.options.contains(QStringLiteral("--period")))
+        request.period = numberArgument(p.options.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
+    const int student = studentOption(p);
+    ContentData data(o, content, true);
+    const ViewInputs in{data.tables, data.roster, data.levels, student};
+    const BrowserView view = buildView(request, in, *data.file, o.now);
+    writeRow(out, {QStringLiteral("level"), QStringLiteral("row")});
+    for (int level = 1; level < int(view.lists.size()); ++level)
+        for (const ViewRow& r : view.lists[level])
+            writeRow(out, {QString::number(level), r.text});
+    return Ok;
+}
+
+std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents)
+{
+    std::vector<Problem> problems;
+    PosixRecordStore store(false);
+    for (int c = 1; c <= contents; ++c) {
+        ResultsFile file(store, paths.resultsFile(c), sleepMs);
+        try {
+            for (const Problem& p : file.problems())
+                problems.push_back(p);
+        } catch (const DataError& e) {
+            problems.push_back(Problem::from(e));
+        }
+    }
+    return problems;
+}
+
+} // namespace kz::tool

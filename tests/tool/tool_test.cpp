@@ -1,0 +1,238 @@
+#include "demotree.h"
+#include "testtree.h"
+#include "tool/tool.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
+
+ToolRun runTool(const QStringList& args, const QString& appFolder = kz::test::demoAppFolder())
+{
+    ToolRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = kz::tool::run(args, appFolder, kNow, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+TEST(ToolOnTheDemoTree, checkOfACleanTreePrintsOnlyTheHeader)
+{
+    const ToolRun r = runTool({QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.lines(), QStringList{QStringLiteral("severity\tfile\twhere\tmessage")});
+}
+
+TEST(ToolOnTheDemoTree, contentsListsEveryContentWithItsWorksheetsAndLevels)
+{
+    const ToolRun r = runTool({QStringLiteral("contents")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("content\tname\tworksheets\tlevels"));
+    EXPECT_EQ(lines[1], QStringLiteral("1\t日本の地方と都道府県\t3\t6"));
+    EXPECT_EQ(lines[3], QStringLiteral("3\t江戸時代\t0\t0"));
+}
+
+TEST(ToolOnTheDemoTree, levelsDerivesTwoLevelsPerWorksheetFromTheCatalogue)
+{
+    const ToolRun r = runTool({QStringLiteral("levels"), QStringLiteral("1")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[0], QStringLiteral("level\tname\tfile\tmark\todd\trecordable\ttarget\tminimum\tclearPoints\t"
+                                       "clearCount\tmultiplier\tbanCount\tbanPoints\tjudgeDays\tbanDays"));
+    // Levels 3 and 4 share the variant worksheet: its name loses the suffix, its mark is 2.
+    const QStringList three = lines[3].split(u'\t');
+    const QStringList four = lines[4].split(u'\t');
+    EXPECT_EQ(three[1], QStringLiteral("東北地方の県"));
+    EXPECT_EQ(three[3], QStringLiteral("2"));
+    EXPECT_EQ(three[4], QStringLiteral("1"));
+    EXPECT_EQ(four[4], QStringLiteral("0"));
+    EXPECT_EQ(three[2], four[2]);
+    EXPECT_EQ(three[6], four[6]);
+    // The minimum line is five times the target, never below 300.
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(u'\t');
+        EXPECT_EQ(cells[7].toInt(), std::max(300, 5 * cells[6].toInt())) << lines[i].toStdString();
+        EXPECT_EQ(cells[6].toInt() % 10, 0);
+    }
+}
+
+TEST(ToolOnTheDemoTree, rosterListsOnlyListedStudentsWithBothGradeLabels)
+{
+    const ToolRun r = runTool({QStringLiteral("roster")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.lines();
+    EXPECT_EQ(lines[0], QStringLiteral("slot\tnumber\tcohortYear\tgrade\tfullLabel\tlistLabel\tname\tstatus"));
+    EXPECT_GE(lines.size(), 35);
+    bool teacher = false;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(u'\t');
+        ASSERT_EQ(cells.size(), 8);
+        EXPECT_EQ(cells[0], QString::number(i));
+        EXPECT_EQ(cells[7], QStringLiteral("0")) << "a student not listed was listed";
+        teacher = teacher || cells[6].contains(QStringLiteral("先生"));
+        const int grade = cells[3].toInt();
+        if (grade >= 1 && grade <= 6)
+            EXPECT_EQ(cells[5], QStringLiteral("小%1").arg(grade));
+    }
+    EXPECT_TRUE(teacher);
+}
+
+TEST(ToolOnTheDemoTree, worksheetPrintsTheLoadedPageAsJson)
+{
+    const ToolRun r = runTool({QStringLiteral("worksheet"), QStringLiteral("12345-0003日本の七地方.txt"),
+                           QStringLiteral("--seed"), QStringLiteral("7")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    const QJsonObject o = doc.object();
+    for (const char* key : {"title", "ordered", "nextPage", "author", "labels", "wordList", "orderList",
+                            "sentences", "pictures", "pictureRule", "itemCount", "allowance"})
+        EXPECT_TRUE(o.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(o.value(QStringLiteral("title")).toString(), QStringLiteral("日本の七地方"));
+    EXPECT_FALSE(o.value(QStringLiteral("labels")).toArray().isEmpty());
+    // The same seed draws the same numeric distractors.
+    EXPECT_EQ(runTool({QStringLiteral("worksheet"), QStringLiteral("12345-0003日本の七地方.txt"),
+                       QStringLiteral("--seed"), QStringLiteral("7")})
+                  .out,
+              r.out);
+}
+
+TEST(ToolOnTheDemoTree, resultsListsEveryRecordInFileOrderAndAsCsv)
+{
+    const ToolRun r = runTool({QStringLiteral("results"), QStringLiteral("1")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.lines();
+    EXPECT_EQ(lines[0], QStringLiteral("record\tdate\ttime\tstudent\tlevel\tresult\torg"));
+    ASSERT_GT(lines.size(), 100);
+    const QStringList first = lines[1].split(u'\t');
+    EXPECT_EQ(first[0], QStringLiteral("1"));
+    EXPECT_TRUE(QDate::fromString(first[1], Qt::ISODate).isValid()) << first[1].toStdString();
+    EXPECT_TRUE(QTime::fromString(first[2], QStringLiteral("HH:mm:ss")).isValid());
+    EXPECT_EQ(first[6], QStringLiteral("12345"));
+
+    const ToolRun csv = runTool({QStringLiteral("results"), QStringLiteral("1"), QStringLiteral("--csv")});
+    ASSERT_EQ(csv.code, 0);
+    EXPECT_TRUE(csv.out.startsWith(QChar(0xFEFF)));
+    EXPECT_TRUE(csv.out.contains(QStringLiteral("record,date,time,student,level,result,org\r\n")));
+    EXPECT_EQ(csv.out.count(QStringLiteral("\r\n")), lines.size());
+}
+
+TEST(ToolOnTheDemoTree, summaryAgreesWithTheClearingRule)
+{
+    const ToolRun levels = runTool({QStringLiteral("levels"), QStringLiteral("1")});
+    const ToolRun r = runTool({QStringLiteral("summary"), QStringLiteral("1"), QStringLiteral("5")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), levels.lines().size());
+    EXPECT_EQ(lines[0], QStringLiteral("level\ttodayCount\ttodayPoints\tperiodCount\tperiodPoints\tbanCount\t"
+                                       "banPoints\ttotalCount\ttotalPoints\tpersonalBest\tcleared\toverPracticed"));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList s = lines[i].split(u'\t');
+        const QStringList l = levels.lines()[i].split(u'\t');
+        const bool cleared = s[3].toInt() >= l[9].toInt() && s[4].toInt() >= l[8].toInt();
+        EXPECT_EQ(s[10], cleared ? QStringLiteral("1") : QStringLiteral("0")) << lines[i].toStdString();
+        EXPECT_LE(s[3].toInt(), s[7].toInt());
+    }
+}
+
+TEST(ToolOnTheDemoTree, rankingRowsAreInRankOrderAndMarkTheCurrentStudent)
+{
+    const ToolRun r = runTool({QStringLiteral("ranking"), QStringLiteral("1"), QStringLiteral("1"),
+                               QStringLiteral("points"), QStringLiteral("--student"), QStringLiteral("16")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.lines();
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_EQ(lines[0], QStringLiteral("row"));
+    int previous = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const int rank = lines[i].left(2).trimmed().toInt();
+        EXPECT_GE(rank, previous) << lines[i].toStdString();
+        previous = rank;
+    }
+    EXPECT_EQ(r.out.count(QStringLiteral("●")), 1);
+
+    const ToolRun junior = runTool({QStringLiteral("ranking"), QStringLiteral("1"), QStringLiteral("1"),
+                                    QStringLiteral("time"), QStringLiteral("--grade"), QStringLiteral("中学生全体")});
+    ASSERT_EQ(junior.code, 0);
+    for (const QString& row : junior.lines().mid(1))
+        EXPECT_TRUE(row.contains(QStringLiteral("Ⅰ")) || row.contains(QStringLiteral("Ⅱ")) || row.contains(QStringLiteral("Ⅲ")))
+            << row.toStdString();
+}
+
+TEST(ToolOnTheDemoTree, viewsListRowsPerLevel)
+{
+    for (const char* view : {"today", "period", "personal"}) {
+        const ToolRun r = runTool({QStringLiteral("--now"), QStringLiteral("2026-12-11T20:00:00"), QStringLiteral("view"),
+                                   QStringLiteral("1"), QString::fromLatin1(view), QStringLiteral("--student"),
+                                   QStringLiteral("16")});
+        ASSERT_EQ(r.code, 0) << view << r.err.toStdString();
+        const QStringList lines = r.lines();
+        EXPECT_EQ(lines[0], QStringLiteral("level\trow"));
+        EXPECT_GT(lines.size(), 1) << view;
+        for (const QString& line : lines.mid(1))
+            EXPECT_GE(line.section(u'\t', 0, 0).toInt(), 1) << line.toStdString();
+    }
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList args;
+};
+
+class ToolUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(ToolUsage, exitsWithTwoAndTheUsage)
+{
+    const ToolRun r = runTool(GetParam().args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("使い方"))) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolUsage,
+    testing::Values(UsageCase{"noCommand", {}},
+                    UsageCase{"anUnknownCommand", {QStringLiteral("frobnicate")}},
+                    UsageCase{"levelsWithoutAContent", {QStringLiteral("levels")}},
+                    UsageCase{"levelsOfAContentThatDoesNotExist", {QStringLiteral("levels"), QStringLiteral("9")}},
+                    UsageCase{"aNowThatIsNotADate", {QStringLiteral("--now"), QStringLiteral("x"), QStringLiteral("check")}},
+                    UsageCase{"rankingOfAnUnknownKind",
+                              {QStringLiteral("ranking"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("best")}},
+                    UsageCase{"viewWithAPeriodOutOfRange",
+                              {QStringLiteral("view"), QStringLiteral("1"), QStringLiteral("period"), QStringLiteral("--period"), QStringLiteral("6")}},
+                    UsageCase{"worksheetWithABadSeed",
+                              {QStringLiteral("worksheet"), QStringLiteral("a.txt"), QStringLiteral("--seed"), QStringLiteral("x")}}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(ToolErrors, aMissingPathFileIsNamedAndExitsWithOne)
+{
+    kz::test::TestTree tree;
+    tree.makeFolder(QStringLiteral("関連図"));
+    const ToolRun contents = runTool({QStringLiteral("contents")}, tree.path(QStringLiteral("関連図/")));
+    EXPECT_EQ(contents.code, 1);
+    EXPECT_TRUE(contents.err.contains(QStringLiteral("パスデータ.txt"))) << contents.err.toStdString();
+
+    const ToolRun check = runTool({QStringLiteral("check")}, tree.path(QStringLiteral("関連図/")));
+    EXPECT_EQ(check.code, 1);
+    ASSERT_EQ(check.lines().size(), 2);
+    EXPECT_TRUE(check.lines()[1].startsWith(QStringLiteral("error\t"))) << check.out.toStdString();
+}
+
+} // namespace
