@@ -1,0 +1,283 @@
+// The finish screen offscreen: a results file in a temporary tree, an attempt recorded as the
+// drill records it, then the screen's lines, sounds, half-second timer and buttons.
+#include "finishfixture.h"
+#include "testtree.h"
+
+#include "app/session.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
+#include "results/FrmSyuuryou.h"
+#include "sound/cueplayer.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kz;
+
+namespace {
+
+constexpr int kStudent = 1;
+constexpr int kOther = 2;
+
+// Notes what the screen showed when each sound began.
+class WatchingOutput : public SoundOutput {
+public:
+    QWidget* screen = nullptr;
+    QStringList played;
+    QStringList resultLineAtPlay;
+    bool play(const QString& wavPath, QString*) override
+    {
+        played << wavPath.section(QLatin1Char('/'), -1);
+        auto* result = screen ? screen->findChild<QLabel*>(QStringLiteral("resultLine")) : nullptr;
+        resultLineAtPlay << (result && result->isVisible() ? result->text() : QString());
+        return true;
+    }
+};
+
+struct Case {
+    std::vector<test::Earlier> earlier;
+    int level = 1;
+    int result = 60;
+    int endReason = 0;
+    int banCount = 0;
+};
+
+} // namespace
+
+class FrmSyuuryouTest : public QObject {
+    Q_OBJECT
+
+private:
+    test::TestTree tree;
+    FixedClock clock{test::kFinishNow};
+    test::FixedRandom random{{0.0}};
+    WatchingOutput output;
+    std::unique_ptr<CuePlayer> cues;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<FrmSyuuryou> screen;
+
+    template <class T> T* child(const char* name)
+    {
+        T* w = screen->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    QString shown(const char* name)
+    {
+        QLabel* l = child<QLabel>(name);
+        return l->isVisible() ? l->text() : QStringLiteral("<hidden>");
+    }
+
+    // Writes the earlier attempts, records the new one as the drill does and opens the screen.
+    void finish(const Case& c)
+    {
+        SoundCueList list;
+        list.folder = tree.path(QStringLiteral("音フォルダ/"));
+        for (int slot : {cue::PersonalBest, cue::NoRecord}) {
+            list.cues[size_t(slot - 1)].files = {soundCueName(slot)};
+            list.cues[size_t(slot - 1)].defined = true;
+        }
+        output = WatchingOutput();
+        cues = std::make_unique<CuePlayer>(list, output, random);
+        session = std::make_unique<Session>(clock, random, *cues);
+        session->config.paths.programData = tree.path(QStringLiteral("関連図/"));
+        tree.makeFolder(QStringLiteral("関連図"));
+        session->content = 1;
+        session->contentCaption = QStringLiteral("理科・植物のつくり");
+        session->levels = test::finishLevelTable();
+        for (int l = 1; l <= 6; ++l)
+            session->levels.level(l).setting.banCount = c.banCount;
+        session->student.number = kStudent;
+        session->student.name = QStringLiteral("山田　花子          ");
+
+        QByteArray bytes;
+        for (const test::Earlier& e : c.earlier)
+            bytes += test::earlierRecord(e).encode();
+        tree.writeBytes(QStringLiteral("関連図/成績累積データ1.dat"), bytes);
+
+        PosixRecordStore store;
+        const ResultsFile file(store, session->resultsFile());
+        countAttempts(session->tables, file, session->levels, test::kFinishNow.addSecs(-60));
+        session->currentLevel = c.level;
+        session->lastResultTime = c.result;
+        session->lastEndReason = c.endReason;
+        session->lastFlags = recordAttempt(session->tables, file, session->levels, c.level,
+                                           kStudent, c.result, test::kFinishNow, {});
+
+        screen = std::make_unique<FrmSyuuryou>(*session);
+        output.screen = screen.get();
+        screen->resize(1024, 768);
+        screen->activate();
+        screen->show();
+    }
+
+    void waitForButtons()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("menuButton")->isVisible(), 3000);
+    }
+
+private slots:
+    void linesForEachEnd_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("endReason");
+        QTest::addColumn<QString>("resultLine");
+        QTest::addColumn<QString>("pointsLine");
+        QTest::addColumn<QString>("recordLine");
+        QTest::addColumn<QStringList>("sounds");
+        const QString hidden = QStringLiteral("<hidden>");
+        QTest::newRow("a give-up") << 6000 << 2 << QStringLiteral("ギブアップ")
+                                   << QStringLiteral("次は最後までがんばろう！") << hidden
+                                   << QStringList();
+        QTest::newRow("a disqualification")
+            << 5000 << 3 << QStringLiteral("！！間違いすぎ　失格！！")
+            << QStringLiteral("練習してもう一度がんばろう") << hidden << QStringList();
+        QTest::newRow("a time-out") << 99999 << 1 << QStringLiteral("記録なし")
+                                    << QStringLiteral("次は最後までがんばろう！") << hidden
+                                    << QStringList();
+        QTest::newRow("a new best of the school")
+            << 40 << 0 << QStringLiteral("今の成績：40秒")
+            << QStringLiteral("獲得ポイント：19点×1.5→28点")
+            << QStringLiteral("！！！最高新記録！！！") << QStringList{QStringLiteral("最高1.wav")};
+        QTest::newRow("a new personal best")
+            << 70 << 0 << QStringLiteral("今の成績：70秒")
+            << QStringLiteral("獲得ポイント：8点×1.5→12点") << QStringLiteral("新記録おめでとう")
+            << QStringList{QStringLiteral("自己最高音2.wav")};
+        QTest::newRow("no record under the minimum time")
+            << 130 << 0 << QStringLiteral("今の成績：130秒")
+            << QStringLiteral("獲得ポイント：4点×1.5→6点") << hidden
+            << QStringList{QStringLiteral("不合格音1.wav")};
+    }
+
+    void linesForEachEnd()
+    {
+        QFETCH(int, result);
+        QFETCH(int, endReason);
+        finish({{{kStudent, 1, 100, 3}, {kOther, 1, 50, 3}}, 1, result, endReason});
+        QFETCH(QString, resultLine);
+        QCOMPARE(shown("resultLine"), resultLine);
+        QFETCH(QString, pointsLine);
+        QFETCH(QString, recordLine);
+        QFETCH(QStringList, sounds);
+        QCOMPARE(shown("pointsLine"), pointsLine);
+        QCOMPARE(shown("recordLine"), recordLine);
+        QCOMPARE(shown("nameLine"), QStringLiteral("山田　花子"));
+        QCOMPARE(shown("titleLine"), QStringLiteral("理科・植物のつくり"));
+        QCOMPARE(shown("levelLine"), QStringLiteral("ﾚﾍﾞﾙ1"));
+        QCOMPARE(shown("slashLabel"), QStringLiteral("／"));
+        waitForButtons();
+        QCOMPARE(output.played, sounds);
+        // Each sound begins with the outcome already on the screen.
+        for (const QString& line : output.resultLineAtPlay)
+            QCOMPARE(line, shown("resultLine"));
+        QVERIFY(!session->lastFlags.newPersonalBest);
+        QVERIFY(!session->lastFlags.newOverallBest);
+        QVERIFY(child<QPushButton>("againButton")->isVisible());
+    }
+
+    void countLinesIncludeThisAttempt()
+    {
+        finish({{{kStudent, 1, 60}, {kStudent, 1, 6000}, {kStudent, 3, 80}, {kOther, 1, 50}},
+                1,
+                65});
+        QCOMPARE(shown("countLine"), QStringLiteral(" (このレベル　2回目)"));
+        QCOMPARE(shown("dayTotalLine"), QStringLiteral("（3回目)"));
+    }
+
+    void firstClearOfTheHighestLevel()
+    {
+        finish({{{kStudent, 6, 60, 2}}, 6, 50});
+        QCOMPARE(shown("levelClearedLabel"), QStringLiteral("このレベルクリア"));
+        QCOMPARE(shown("targetPanel"), QStringLiteral("目標レベルクリア。おめでとう！"));
+        waitForButtons();
+        QCOMPARE(output.played, (QStringList{QStringLiteral("最高1.wav"), QStringLiteral("合格.wav")}));
+        QCOMPARE(shown("targetPanel"), QStringLiteral("<hidden>"));
+        QCOMPARE(shown("levelClearedLabel"), QStringLiteral("このレベルクリア"));
+        QVERIFY(child<QPushButton>("againButton")->isVisible());
+    }
+
+    void overPractisedBelowTheHighestMovesOn()
+    {
+        finish({{{kStudent, 2, 60}}, 2, 60, 0, 2});
+        waitForButtons();
+        QCOMPARE(shown("levelClearedLabel"), QStringLiteral("次のレベルへ進みましょう"));
+        QVERIFY(!child<QPushButton>("againButton")->isVisible());
+        QCOMPARE(screen->focusWidget(), child<QPushButton>("menuButton"));
+    }
+
+    void overPractisedOnTheHighestKeepsOnceMore()
+    {
+        finish({{{kStudent, 6, 60}}, 6, 60, 0, 2});
+        waitForButtons();
+        QCOMPARE(shown("levelClearedLabel"), QStringLiteral("<hidden>"));
+        QVERIFY(child<QPushButton>("againButton")->isVisible());
+    }
+
+    void buttonsAreHiddenUntilTheHalfSecond()
+    {
+        finish({{}, 1, 60});
+        QVERIFY(!child<QPushButton>("menuButton")->isVisible());
+        QVERIFY(!child<QPushButton>("againButton")->isVisible());
+        QTRY_VERIFY(screen->halfSecondPending());
+        QVERIFY(!child<QPushButton>("menuButton")->isVisible());
+        waitForButtons();
+    }
+
+    void menuButtonAsksOnceForTheStudentScreen()
+    {
+        finish({{}, 1, 60});
+        waitForButtons();
+        QSignalSpy menu(screen.get(), &FrmSyuuryou::menuRequested);
+        QSignalSpy again(screen.get(), &FrmSyuuryou::againRequested);
+        QTest::mouseClick(child<QPushButton>("menuButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("menuButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("againButton"), Qt::LeftButton);
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(again.count(), 0);
+    }
+
+    void onceMoreAsksForANewAttempt()
+    {
+        finish({{}, 1, 60});
+        waitForButtons();
+        QSignalSpy menu(screen.get(), &FrmSyuuryou::menuRequested);
+        QSignalSpy again(screen.get(), &FrmSyuuryou::againRequested);
+        QTest::mouseClick(child<QPushButton>("againButton"), Qt::LeftButton);
+        QCOMPARE(again.count(), 1);
+        QVERIFY(!child<QPushButton>("menuButton")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("menuButton"), Qt::LeftButton);
+        QCOMPARE(menu.count(), 0);
+    }
+
+    void enterPressesTheFocusedMenuButton()
+    {
+        finish({{}, 1, 60});
+        waitForButtons();
+        QSignalSpy menu(screen.get(), &FrmSyuuryou::menuRequested);
+        child<QPushButton>("menuButton")->setFocus();
+        QTest::keyClick(child<QPushButton>("menuButton"), Qt::Key_Return);
+        QCOMPARE(menu.count(), 1);
+    }
+
+    void grabsAtTwoScreenSizes()
+    {
+        finish({{{kStudent, 6, 60, 2}}, 6, 50});
+        const QString dir = qEnvironmentVariable("KZ_GRAB_DIR");
+        for (QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+            screen->resize(size);
+            QImage image = screen->grab().toImage();
+            QCOMPARE(image.size(), size);
+            if (!dir.isEmpty())
+                image.save(QStringLiteral("%1/finish-%2.png").arg(dir).arg(size.width()));
+        }
+        waitForButtons();
+        if (!dir.isEmpty())
+            screen->grab().save(dir + QStringLiteral("/finish-buttons.png"));
+    }
+};
+
+QTEST_MAIN(FrmSyuuryouTest)
+#include "frmsyuuryou_test.moc"
