@@ -1,0 +1,502 @@
+// The selection screen driven through its real widgets, offscreen.
+
+#include "app/messages.h"
+#include "app/session.h"
+#include "config/configuration.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
+#include "platform/soundoutput.h"
+#include "results/resultrecord.h"
+#include "roster/namesel.h"
+#include "sound/cueplayer.h"
+#include "testtree.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kz;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 0, 5));
+
+QString record20(std::initializer_list<std::pair<int, QString>> values)
+{
+    QStringList f(20);
+    for (const auto& [n, v] : values)
+        f[n - 1] = v;
+    return f.join(u',') + u'\n';
+}
+
+// A worksheet with `blanks` word labels after its title record.
+QString worksheet(int blanks)
+{
+    QString s = record20({{1, QStringLiteral("題名")}, {2, QStringLiteral("題")}, {20, QStringLiteral("*")}});
+    for (int i = 1; i <= blanks; ++i)
+        s += record20({{2, QStringLiteral("Label1")}, {7, QStringLiteral("0")},
+                       {10, QStringLiteral("語%1").arg(i)}});
+    return s;
+}
+
+QString levelTable(int rows)
+{
+    QString s = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n");
+    for (int i = 1; i <= rows; ++i)
+        s += QStringLiteral("0,0,100,3,1,0,0,7,7,0,0,0\n");
+    return s;
+}
+
+QString rosterLine(int number, int cohort, const QString& name)
+{
+    return QStringLiteral("%1,%2,0,0,\"%3\",0,\"\",\"\"\n").arg(number).arg(cohort).arg(name);
+}
+
+// A data tree with four contents: "川と平野" (one worksheet of 2 blanks), "空の内容" (none),
+// "表のない内容" (a worksheet but no level table) and "壊れた表" (a table of 40 lines).
+// Students of school year 2026: 12 小1 山田太郎 (two perfect attempts today and one ten days
+// ago), 30 小3 佐藤, 40 中1 鈴木, 50 中3 高橋, 9 先生.
+struct Fixture {
+    test::TestTree tree;
+    FixedClock clock{kNow};
+    test::FixedRandom random{{0.0}};
+    RecordingSoundOutput output;
+    std::unique_ptr<CuePlayer> cues;
+    std::unique_ptr<Session> session;
+    PosixRecordStore store{false};
+
+    Fixture()
+    {
+        const QString sheet = QStringLiteral("12345-0001川の地図.txt");
+        tree.writeText(QStringLiteral("関連図/data/関連図目次.txt"),
+                       QStringLiteral("\"地理ﾎﾟｲﾝﾄ\"\n\"川と平野\"\n\"%1\"\n\"＊＊＊＊＊\"\n"
+                                      "\"空の内容\"\n\"＊＊＊＊＊\"\n"
+                                      "\"表のない内容\"\n\"%1\"\n\"＊＊＊＊＊\"\n"
+                                      "\"壊れた表\"\n\"%1\"\n\"＊＊＊＊＊\"\n")
+                           .arg(sheet));
+        tree.writeText(QStringLiteral("関連図/data/") + sheet, worksheet(2));
+        tree.writeText(QStringLiteral("関連図/タイム回数データ1.txt"), levelTable(2));
+        tree.writeText(QStringLiteral("関連図/タイム回数データ2.txt"), levelTable(2));
+        tree.writeText(QStringLiteral("関連図/タイム回数データ4.txt"), levelTable(39));
+        tree.writeText(QStringLiteral("新名簿.txt"),
+                       rosterLine(12, 2019, QStringLiteral("山田太郎")) + rosterLine(30, 2017, QStringLiteral("佐藤"))
+                           + rosterLine(40, 2013, QStringLiteral("鈴木")) + rosterLine(50, 2011, QStringLiteral("高橋"))
+                           + rosterLine(9, 1970, QStringLiteral("先生")));
+        // Level 1 of content 1 has a target of 20 s (2 blanks): 0 s earns 55 points, 20 s earns 5.
+        QByteArray results;
+        for (const auto& [time, days] : {std::pair{0, 0}, std::pair{0, 0}, std::pair{20, 10}})
+            results += ResultRecord::make(kNow.addDays(-days), 12, 1, time, {}).encode();
+        tree.writeBytes(QStringLiteral("関連図/成績累積データ1.dat"), results);
+        tree.writeText(QStringLiteral("音フォルダ/新音ファイル.txt"), QStringLiteral("間違い音2\nng\n*\n"));
+        tree.writeBytes(QStringLiteral("音フォルダ/ng.wav"), QByteArray("RIFF"));
+
+        cues = std::make_unique<CuePlayer>(loadSoundCues(tree.path(QStringLiteral("音フォルダ/新音ファイル.txt"))),
+                                           output, random);
+        session = std::make_unique<Session>(clock, random, *cues);
+        AppPaths& p = session->config.paths;
+        p.appFolder = tree.path(QStringLiteral("関連図/"));
+        p.dataRoot = tree.root();
+        p.programFolderName = QStringLiteral("関連図");
+        p.programData = tree.path(QStringLiteral("関連図/"));
+        p.dataFolder = tree.path(QStringLiteral("関連図/data/"));
+        p.soundFolder = tree.path(QStringLiteral("音フォルダ/"));
+        session->config.common.schoolYearStartMonth = 4;
+        session->launch = LaunchContext::at(kNow.date());
+    }
+};
+
+template <typename T>
+T* child(QWidget& w, const char* name)
+{
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+QStringList rows(namesel& w)
+{
+    return static_cast<QStringListModel*>(child<QListView>(w, "nameList")->model())->stringList();
+}
+
+void clickRow(QListWidget* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+void doubleClickRow(QListWidget* list, int row)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QPoint rowCentre(QListView* view, int row)
+{
+    return view->visualRect(view->model()->index(row, 0)).center();
+}
+
+} // namespace
+
+class NameselTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<MessageCapture> messages;
+    std::unique_ptr<namesel> screen;
+
+    void open()
+    {
+        screen = std::make_unique<namesel>(*f->session, &f->store);
+        screen->resize(1024, 768);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    }
+
+    // Chooses "川と平野" with a click and "O.K.".
+    void chooseRiver()
+    {
+        auto* list = child<QListWidget>(*screen, "contentList");
+        clickRow(list, 0);
+        QCOMPARE(child<QLabel>(*screen, "promptLabel")->text(), QStringLiteral("川と平野"));
+        QTest::mouseClick(child<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        messages = std::make_unique<MessageCapture>();
+        open();
+    }
+
+    void cleanup()
+    {
+        screen.reset();
+        messages.reset();
+        f.reset();
+    }
+
+    void loadingShowsTheContentPanelWithTheCatalogue()
+    {
+        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QCOMPARE(child<QLabel>(*screen, "catalogueTitle")->text(), QStringLiteral("地理ﾎﾟｲﾝﾄ"));
+        QCOMPARE(child<QLabel>(*screen, "promptLabel")->text(), QStringLiteral("実施する内容を選びなさい"));
+        auto* list = child<QListWidget>(*screen, "contentList");
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->item(3)->text(), QStringLiteral("壊れた表"));
+        // "O.K." before any choice stays on the panel.
+        QTest::mouseClick(child<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
+        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(child<QPushButton>(*screen, "contentOkButton")->isEnabled());
+        // "1" means nothing while the content is being chosen.
+        QTest::keyClick(list, Qt::Key_1);
+        QVERIFY(f->output.played().isEmpty());
+        QVERIFY(messages->messages().empty());
+    }
+
+    void clickAndOkOpenTheNameList()
+    {
+        chooseRiver();
+        QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(!child<QLabel>(*screen, "waitingPanel")->isVisible());
+        QCOMPARE(child<QLabel>(*screen, "contentTitle")->text(), QStringLiteral("川と平野"));
+        QCOMPARE(f->session->content, 1);
+        QCOMPARE(f->session->levels.levelCount, 2);
+        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
+        QVERIFY(child<QRadioButton>(*screen, "displayMode2")->isChecked());
+        QCOMPARE(child<QComboBox>(*screen, "gradeFilter")->currentText(), QStringLiteral("全学年"));
+        QCOMPARE(child<QComboBox>(*screen, "gradeFilter")->count(), 12);
+        const QStringList r = rows(*screen);
+        QCOMPARE(r.size(), 6);
+        QCOMPARE(r[0], QStringLiteral("－－－－－－"));
+        QCOMPARE(r[1], QStringLiteral("大+ 先生　　　　  　/       "));
+        QCOMPARE(r[5], QStringLiteral("小1 山田太郎　　 110/    115"));
+        QCOMPARE(child<QListView>(*screen, "nameList")->currentIndex().row(), 0);
+        QVERIFY(messages->messages().empty());
+    }
+
+    void doubleClickOpensTheNameList()
+    {
+        doubleClickRow(child<QListWidget>(*screen, "contentList"), 0);
+        QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
+        QCOMPARE(rows(*screen).size(), 6);
+    }
+
+    void aContentWithoutWorksheetsIsRefused_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("double click") << true;
+        QTest::newRow("O.K.") << false;
+    }
+
+    void aContentWithoutWorksheetsIsRefused()
+    {
+        QFETCH(bool, doubleClick);
+        auto* list = child<QListWidget>(*screen, "contentList");
+        if (doubleClick) {
+            doubleClickRow(list, 1);
+        } else {
+            clickRow(list, 1);
+            QTest::mouseClick(child<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
+        }
+        QCOMPARE(messages->messages().size(), size_t(1));
+        QCOMPARE(messages->messages()[0].text, QStringLiteral("まだ空の内容の問題がありません。他の項目を選びなさい"));
+        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(child<QPushButton>(*screen, "contentOkButton")->isEnabled());
+        QVERIFY(list->isEnabled());
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!child<QLabel>(*screen, "waitingPanel")->isVisible());
+        QCOMPARE(f->session->content, 0);
+    }
+
+    void aMissingOrBrokenLevelTableKeepsThePanelOpen_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << 2 << QStringLiteral("タイム回数データ3.txt");
+        QTest::newRow("40 lines") << 3 << QStringLiteral("タイム回数データ4.txt");
+    }
+
+    void aMissingOrBrokenLevelTableKeepsThePanelOpen()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, file);
+        doubleClickRow(child<QListWidget>(*screen, "contentList"), row);
+        QCOMPARE(messages->messages().size(), size_t(1));
+        QVERIFY2(messages->all().contains(file), qPrintable(messages->all()));
+        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
+        QCOMPARE(f->session->content, 0);
+        // The other contents stay usable.
+        messages->clear();
+        chooseRiver();
+        QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
+        QCOMPARE(f->session->content, 1);
+    }
+
+    void eachDisplayModeShowsItsColumns_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("yamada");
+        QTest::addColumn<QString>("sato");
+        QTest::newRow("1") << 1 << QStringLiteral("小1 山田太郎　　  2回/    3回") << QStringLiteral("小3 佐藤　　　　     /     　");
+        QTest::newRow("2") << 2 << QStringLiteral("小1 山田太郎　　 110/    115") << QStringLiteral("小3 佐藤　　　　  　/       ");
+        QTest::newRow("3") << 3 << QStringLiteral("小1 山田太郎　　 110/  2回") << QStringLiteral("小3 佐藤　　　　  　/     ");
+        QTest::newRow("4") << 4 << QStringLiteral("小1 山田太郎　　    115/    3回") << QStringLiteral("小3 佐藤　　　　       /     　");
+    }
+
+    void eachDisplayModeShowsItsColumns()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, yamada);
+        QFETCH(QString, sato);
+        chooseRiver();
+        QTest::mouseClick(child<QRadioButton>(*screen, QStringLiteral("displayMode%1").arg(mode).toLatin1().constData()),
+                          Qt::LeftButton);
+        QCOMPARE(screen->displayMode(), mode);
+        const QStringList r = rows(*screen);
+        QCOMPARE(r.size(), 6);
+        QCOMPARE(r[4], sato);
+        QCOMPARE(r[5], yamada);
+    }
+
+    void theGradeFilterNarrowsTheList_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("中学生全体") << QStringLiteral("中学生全体") << QStringList{QStringLiteral("中3 高橋"), QStringLiteral("中1 鈴木")};
+        QTest::newRow("小３") << QStringLiteral("小３") << QStringList{QStringLiteral("小3 佐藤")};
+        QTest::newRow("小２") << QStringLiteral("小２") << QStringList{};
+    }
+
+    void theGradeFilterNarrowsTheList()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, names);
+        chooseRiver();
+        auto* combo = child<QComboBox>(*screen, "gradeFilter");
+        combo->setFocus();
+        // Keyboard choice in the drop-down, as a teacher would make it.
+        while (combo->currentText() != filter)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QStringList shown;
+        const QStringList r = rows(*screen);
+        for (int i = 1; i < r.size(); ++i)
+            shown << screen->nameList().nameLabelOnClick(i).remove(QChar(0x3000));
+        QCOMPARE(shown, names);
+        QCOMPARE(f->session->gradeFilter, filter);
+        QVERIFY(child<QListView>(*screen, "nameList")->hasFocus());
+    }
+
+    void clickingANameAndPressingOneConfirms()
+    {
+        chooseRiver();
+        QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
+        auto* view = child<QListView>(*screen, "nameList");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 5));
+        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小1 山田太郎　　"));
+        QCOMPARE(child<QLabel>(*screen, "numberLabel")->text(), QStringLiteral("12"));
+        // The header line takes the name back.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 0));
+        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(child<QLabel>(*screen, "numberLabel")->text(), QStringLiteral("9"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 5));
+        QTest::keyClick(child<QComboBox>(*screen, "gradeFilter"), Qt::Key_1); // anywhere on the screen
+        QCOMPARE(confirmed.count(), 1);
+        QCOMPARE(f->session->student.number, 12);
+        QCOMPARE(f->session->student.trimmedName(), QStringLiteral("山田太郎"));
+        QCOMPARE(f->session->student.gradeLabel, QStringLiteral("小１"));
+        QCOMPARE(f->session->nameChosenAt, 36005);
+        QCOMPARE(f->session->levels.highestLevel, 2);
+        QVERIFY(f->session->levels.level(2).recordable);
+        QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QVERIFY(f->output.played().isEmpty());
+        // Coming back from the per-student screen rebuilds the list and offers "O.K." again.
+        screen->activate();
+        QVERIFY(child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
+    }
+
+    void enterSpaceAndDoubleClickConfirm_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Enter") << 0;
+        QTest::newRow("space") << 1;
+        QTest::newRow("double click") << 2;
+        QTest::newRow("O.K.") << 3;
+    }
+
+    void enterSpaceAndDoubleClickConfirm()
+    {
+        QFETCH(int, how);
+        chooseRiver();
+        QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
+        auto* view = child<QListView>(*screen, "nameList");
+        const QPoint at = rowCentre(view, 4);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        if (how == 0)
+            QTest::keyClick(view, Qt::Key_Return);
+        else if (how == 1)
+            QTest::keyClick(view, Qt::Key_Space);
+        else if (how == 2)
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(child<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
+        QCOMPARE(confirmed.count(), 1);
+        QCOMPARE(f->session->student.number, 30);
+        if (how == 2)
+            QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小3 佐藤　　　　  　"));
+    }
+
+    void oneWithoutANamePlaysTheCueAndStays()
+    {
+        chooseRiver();
+        QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
+        QTest::keyClick(child<QListView>(*screen, "nameList"), Qt::Key_1);
+        QTest::keyClick(child<QListView>(*screen, "nameList"), Qt::Key_1, Qt::KeypadModifier);
+        QTest::mouseClick(child<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
+        QCOMPARE(confirmed.count(), 0);
+        QCOMPARE(f->output.played().size(), 3);
+        QVERIFY(f->output.played().first().endsWith(QStringLiteral("音フォルダ/ng.wav")));
+        QVERIFY(child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QCOMPARE(f->session->student.number, 0);
+    }
+
+    void theTeacherGivesThePasscode_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("refused") << false;
+    }
+
+    void theTeacherGivesThePasscode()
+    {
+        QFETCH(bool, accepted);
+        chooseRiver();
+        int asked = 0;
+        screen->setPasscodeAsker([&](QWidget*, Session& s) {
+            ++asked;
+            s.teacherSignedIn = accepted;
+            return accepted;
+        });
+        QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
+        auto* view = child<QListView>(*screen, "nameList");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
+        QCOMPARE(asked, 1);
+        QCOMPARE(confirmed.count(), accepted ? 1 : 0);
+        QCOMPARE(child<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
+        // Confirmed, the waiting panel covers the change to the next screen.
+        QCOMPARE(child<QLabel>(*screen, "waitingPanel")->isVisible(), accepted);
+    }
+
+    void theButtonsAndKeysLeaveTheScreen()
+    {
+        QSignalSpy launcher(screen.get(), &namesel::launcherRequested);
+        QSignalSpy catalogue(screen.get(), &namesel::catalogueRequested);
+        QSignalSpy version(screen.get(), &namesel::versionRequested);
+        QTest::keyClick(child<QListWidget>(*screen, "contentList"), Qt::Key_0); // not on the panel
+        QCOMPARE(launcher.count(), 0);
+        QTest::mouseClick(child<QPushButton>(*screen, "printButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*screen, "launcherButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(*screen, "versionLabel"), Qt::LeftButton);
+        QCOMPARE(catalogue.count(), 1);
+        QCOMPARE(launcher.count(), 1);
+        QCOMPARE(version.count(), 1);
+        chooseRiver();
+        QTest::keyClick(child<QListView>(*screen, "nameList"), Qt::Key_0);
+        QCOMPARE(launcher.count(), 2);
+        QTest::mouseClick(child<QPushButton>(*screen, "launcherButton0"), Qt::LeftButton);
+        QCOMPARE(launcher.count(), 3);
+        // "実施内容の変更" brings the panel back, ready for another choice.
+        QTest::mouseClick(child<QPushButton>(*screen, "changeContentButton"), Qt::LeftButton);
+        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(child<QListWidget>(*screen, "contentList")->selectedItems().isEmpty());
+        QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
+    }
+
+    void theScreenScalesToTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void theScreenScalesToTheWindow()
+    {
+        QFETCH(QSize, size);
+        chooseRiver();
+        screen->resize(size);
+        const double s = std::min(size.width() / 15360.0, size.height() / 11520.0);
+        auto* view = child<QListView>(*screen, "nameList");
+        QCOMPARE(view->width(), qRound(8640 * s));
+        QVERIFY(child<QLabel>(*screen, "contentTitle")->font().pixelSize() >= 60);
+        // The page keeps its proportions and sits in the middle.
+        const QWidget* page = child<QWidget>(*screen, "namePage");
+        QCOMPARE(page->geometry().center().x(), screen->rect().center().x());
+        const QString dir = qEnvironmentVariable("KZ_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            auto* list = view;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 5));
+            screen->grab().save(dir + QStringLiteral("/namesel-%1x%2.png").arg(size.width()).arg(size.height()));
+            QTest::mouseClick(child<QPushButton>(*screen, "changeContentButton"), Qt::LeftButton);
+            screen->grab().save(dir + QStringLiteral("/namesel-content-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+};
+
+QTEST_MAIN(NameselTest)
+#include "namesel_test.moc"
