@@ -1,0 +1,68 @@
+#pragma once
+// A classroom for the per-student screen's tests: a session over a temporary data tree with a
+// results file written record by record, a roster and a content held in memory, a fixed clock.
+
+#include "../views/viewsfixture.h"
+#include "app/session.h"
+#include "platform/clock.h"
+#include "platform/soundoutput.h"
+#include "results/resultrecord.h"
+#include "sound/cueplayer.h"
+#include "testtree.h"
+
+#include <QByteArray>
+
+namespace kz::test {
+
+struct Classroom {
+    TestTree tree;
+    FixedClock clock{kWednesday};
+    FixedRandom random{{0.5}};
+    SilentSoundOutput output;
+    CuePlayer cues{SoundCueList(), output, random};
+    Session session{clock, random, cues};
+    QByteArray records;
+
+    // Pupils: 1 山田 小３, 2 佐藤 中２, 3 鈴木 小５, 4 先生, 5 山田先生.
+    explicit Classroom(int levelCount = 4)
+    {
+        session.config.paths.programData = tree.root();
+        session.config.common.orgName = QStringLiteral("みどり塾");
+        session.config.common.orgCode = QStringLiteral("12345");
+        session.catalogue.title = QStringLiteral("社会");
+        session.content = 1;
+        session.roster = makeRoster({{1, 3, u"山田"}, {2, 8, u"佐藤"}, {3, 5, u"鈴木"},
+                                     {4, 0, u"先生"}, {5, 0, u"山田先生"}});
+        session.levels = makeLevels(levelCount);
+        choose(1);
+    }
+
+    void choose(int student, bool signedIn = false)
+    {
+        session.student.number = student;
+        session.student.name = session.roster.rosterName(student);
+        session.student.gradeLabel = session.roster.rosterGradeLabel(student);
+        session.teacherSignedIn = signedIn;
+        // Chosen at 15:10, twenty minutes before the clock's 15:30.
+        session.nameChosenAt = 15 * 3600 + 10 * 60;
+    }
+
+    void add(int student, int level, int resultTime, const QDateTime& at)
+    {
+        records += ResultRecord::make(at, student, level, resultTime, QString()).encode();
+        tree.writeBytes(QStringLiteral("成績累積データ1.dat"), records);
+    }
+
+    // Today (Wednesday 9 December): 佐藤 50 s at 09:00, 山田 60 s at 10:00, 鈴木 out of time
+    // at 11:00; yesterday 山田 60 s at 10:00. 山田 has cleared level 1 (2 attempts, 22 points).
+    void seedLevelOne()
+    {
+        const QDate today = kWednesday.date();
+        add(1, 1, 60, QDateTime(today.addDays(-1), QTime(10, 0)));
+        add(2, 1, 50, QDateTime(today, QTime(9, 0)));
+        add(1, 1, 60, QDateTime(today, QTime(10, 0)));
+        add(3, 1, 99999, QDateTime(today, QTime(11, 0)));
+    }
+};
+
+} // namespace kz::test
