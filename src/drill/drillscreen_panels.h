@@ -1,0 +1,63 @@
+#pragma once
+// The panels beside the drill area: the word list with its prompt, the marker, picture,
+// sentence and character panels, and the memorise, question-practice and sentence-practice
+// panels. They show what the controller says; MainFrm connects their controls to it.
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+
+namespace kz {
+
+class DrillController;
+
+class DrillSidePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrillSidePanel(QWidget* parent = nullptr);
+    void render(const DrillController& c);
+    void setUnit(double u);
+
+    // blank stage
+    QWidget* wordPanel;
+    QLabel* prompt;
+    QListWidget* wordList;
+    // marker stage
+    QWidget* markerPanel;
+    QLabel *markerTerm, *markerComment;
+    // picture stage
+    QWidget* picturePanel;
+    QPushButton* judgeButton;
+    // fill-in sentences
+    QWidget* sentencePanel;
+    QLabel *sentenceCaption, *sentenceText;
+    QListWidget* candidateList;
+    QPushButton* sentenceNextButton;
+    // character panel
+    QWidget* charPanel;
+    QLabel *hintLabel, *typedLabel;
+    std::array<QPushButton*, 10> choiceButtons{};
+    std::array<QPushButton*, 85> kanaKeys{};
+    QPushButton* charCloseButton;
+    // practice
+    QWidget* memorisePanel;
+    QPushButton* toPracticeButton;
+    QWidget* questionPanel;
+    QLabel* answerLine;
+    QPushButton *fromStartButton, *practiceNextButton, *showAnswerButton, *memorisedButton;
+    QPushButton *autoButton, *stopAutoButton, *showAllButton, *sentencePracticeButton;
+    QSlider* speedSlider;
+    QWidget* sentencePracticePanel;
+    QLabel* sentencePracticeText;
+    QPushButton *sentencePracticeNextButton, *sentencePracticeEndButton;
+
+private:
+    void buildCharPanel();
+    void buildPractice();
+};
+
+} // namespace kz

@@ -1,0 +1,212 @@
+#pragma once
+// A drill screen over a small data tree: a session with a fixed clock, a seeded random source,
+// sounds that are only noted, a level table of three levels and the worksheets they use.
+
+#include "app/messages.h"
+#include "app/session.h"
+#include "drill/MainFrm.h"
+#include "drill/drillscreen_area.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
+#include "platform/soundoutput.h"
+#include "results/resultsfile.h"
+#include "sound/cueplayer.h"
+#include "testtree.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace kz::test {
+
+// One 20-field record line; `fields` are the first values, the rest are 0.
+inline QString record(QStringList fields)
+{
+    while (fields.size() < 20)
+        fields << QStringLiteral("0");
+    return fields.join(u',') + u'\n';
+}
+
+inline QString q(const QString& s) { return u'"' + s + u'"'; }
+
+// A word label: number, left, top, text colour, text, comment, marker ("*" or "x*y").
+inline QString labelLine(int i, int left, int top, long long colour, const QString& text,
+                         const QString& comment = QStringLiteral("*"), const QString& marker = QStringLiteral("*"))
+{
+    return record({q("*"), q("Label1"), QString::number(i), QString::number(left), QString::number(top),
+                   QStringLiteral("1800"), QString::number(colour), QStringLiteral("16777215"), QStringLiteral("1"),
+                   q(text), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("360"),
+                   q("*"), q(comment), QStringLiteral("0"), q(marker), q("*"), QStringLiteral("0")});
+}
+
+inline QString titleLine(const QString& title)
+{
+    QStringList f{q("題名"), q(title)};
+    while (f.size() < 19)
+        f << QStringLiteral("0");
+    f << q("*");
+    return record(f);
+}
+
+struct DrillFixture {
+    static constexpr const char* kPlain = "12345-0001テスト.txt";
+    static constexpr const char* kPictures = "12345-0001絵のテスト.txt";
+    static constexpr const char* kMarkers = "12345-0001場所のテスト.txt";
+
+    TestTree tree;
+    FixedClock clock{QDateTime(QDate(2026, 12, 8), QTime(10, 0, 0))};
+    SeededRandom random{20261208};
+    RecordingSoundOutput output;
+    std::unique_ptr<CuePlayer> cues;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainFrm> frm;
+
+    DrillFixture()
+    {
+        SoundCueList list;
+        list.folder = tree.path(QStringLiteral("音フォルダ/"));
+        for (int slot = 1; slot <= 3; ++slot) {
+            list.cues[slot - 1].files = QStringList{QStringLiteral("cue%1").arg(slot)};
+            list.cues[slot - 1].defined = true;
+        }
+        cues = std::make_unique<CuePlayer>(list, output, random);
+        session = std::make_unique<Session>(clock, random, *cues);
+        Session& s = *session;
+        s.config.paths.programData = tree.path(QStringLiteral("関連図/"));
+        s.config.paths.dataFolder = tree.path(QStringLiteral("関連図/data/"));
+        s.config.common.orgCode = QStringLiteral("12345");
+        s.config.common.orgName = QStringLiteral("東町教室");
+        s.content = 1;
+        s.student.number = 7;
+        s.student.name = QStringLiteral("山田太郎");
+        s.student.gradeLabel = QStringLiteral("中１");
+        s.nameChosenAt = 9 * 3600 + 30 * 60;
+        level(1, QStringLiteral("ﾚﾍﾞﾙ1"), QString::fromUtf8(kPlain), true);
+        level(2, QStringLiteral("練習ﾚﾍﾞﾙ"), QString::fromUtf8(kPlain), true);
+        level(3, QStringLiteral("ﾚﾍﾞﾙ3"), QString::fromUtf8(kPictures), true);
+        level(4, QStringLiteral("ﾚﾍﾞﾙ4"), QString::fromUtf8(kMarkers), true);
+        s.levels.levelCount = 4;
+        s.levels.highestLevel = 4;
+        tree.makeFolder(QStringLiteral("関連図/data"));
+        tree.makeFolder(QStringLiteral("音フォルダ"));
+        writePlain();
+        frm = std::make_unique<MainFrm>(s);
+        frm->resize(1024, 768);
+    }
+
+    void level(int i, const QString& name, const QString& file, bool recordable)
+    {
+        Level& l = session->levels.level(i);
+        l.name = name;
+        l.file = file;
+        l.recordable = recordable;
+        l.setting.targetTime = 30;
+        l.setting.minimumTime = 60;
+    }
+
+    // Four blanks (one with a comment), one given label; allowance 3. An optional sentence.
+    void writePlain(const QString& sentence = {})
+    {
+        QString t = titleLine(QStringLiteral("テスト"));
+        t += labelLine(1, 600, 600, 0, QStringLiteral("東京"), QStringLiteral("日本の首都"));
+        t += labelLine(2, 600, 1400, 0, QStringLiteral("大阪"));
+        t += labelLine(3, 600, 2200, 0, QStringLiteral("名古屋"));
+        t += labelLine(4, 600, 3000, 0, QStringLiteral("福岡"));
+        t += labelLine(5, 4000, 600, 16711680, QStringLiteral("日本の都市"));
+        if (!sentence.isEmpty())
+            t += record({q("*"), q("空欄問題"), "0", "0", "0", "0", "0", "0", "0", "0", q(sentence)});
+        tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kPlain), t);
+    }
+
+    // Three pictures in slots (the first one a real image) put back before the two blanks.
+    void writePictures()
+    {
+        QString t = titleLine(QStringLiteral("絵のテスト"));
+        t += record({q("*"), q("絵の並べ替え"), q("最初")});
+        const QStringList names{QStringLiteral("いぬ.png"), QStringLiteral("ねこ.png"), QStringLiteral("とり.png")};
+        for (int i = 1; i <= 3; ++i)
+            t += record({q("*"), q("Image1"), QString::number(i), QString::number(600 + 2400 * (i - 1)), "600",
+                         "1440", "1440", q(names[i - 1]), q("*")});
+        t += labelLine(1, 600, 2400, 0, QStringLiteral("いぬ"));
+        t += labelLine(2, 3000, 2400, 0, QStringLiteral("ねこ"));
+        tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kPictures), t);
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        img.save(tree.path(QStringLiteral("関連図/data/いぬ.png")));
+    }
+
+    // Two labels with marker boxes and one dummy box.
+    void writeMarkers()
+    {
+        QString t = titleLine(QStringLiteral("場所のテスト"));
+        t += labelLine(1, 600, 600, 0, QStringLiteral("北海道"), QStringLiteral("*"), QStringLiteral("8000*600"));
+        t += labelLine(2, 600, 1400, 0, QStringLiteral("沖縄"), QStringLiteral("*"), QStringLiteral("8000*6000"));
+        t += record({q("*"), q("Picture7"), "41", "10000", "3000"});
+        tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kMarkers), t);
+    }
+
+    void start(int level, bool practice = false)
+    {
+        session->currentLevel = level;
+        session->practiceMode = practice;
+        frm->show();
+        frm->begin();
+    }
+
+    // Moves the clock on and lets the screen's clock timer tick.
+    void pass(int seconds)
+    {
+        clock.set(clock.now().addSecs(seconds));
+        frm->onClockTimer();
+    }
+
+    template <typename T> T* find(const QString& name) const
+    {
+        T* w = frm->findChild<T*>(name);
+        if (!w)
+            qFatal("no widget named %s", qPrintable(name));
+        return w;
+    }
+    QPushButton* button(const QString& name) const { return find<QPushButton>(name); }
+    QListWidget* words() const { return find<QListWidget>(QStringLiteral("wordList")); }
+    const DrillPage& page() const { return *frm->controller()->page(); }
+
+    static void doubleClick(QListWidget* list, int row)
+    {
+        QListWidgetItem* item = list->item(row);
+        list->scrollToItem(item);
+        // As the mouse gives it: press and release, then the second press as a double-click.
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Double-clicks the right word for the blue blank.
+    void answerRight()
+    {
+        const int label = page().currentQuestion();
+        const QString answer = page().sheet().labels[label].answer;
+        const QList<QListWidgetItem*> found = words()->findItems(answer, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(answer));
+        doubleClick(words(), words()->row(found.first()));
+    }
+    void answerWrong()
+    {
+        const QString answer = page().sheet().labels[page().currentQuestion()].answer;
+        for (int r = 0; r < words()->count(); ++r)
+            if (words()->item(r)->text() != answer) {
+                doubleClick(words(), r);
+                return;
+            }
+    }
+
+    std::vector<NumberedRecord> records() const
+    {
+        PosixRecordStore store;
+        return ResultsFile(store, session->resultsFile()).readAll();
+    }
+};
+
+} // namespace kz::test

@@ -1,0 +1,197 @@
+// Shows the drill screen on a demonstration tree at a chosen stage and takes a screenshot of the
+// whole display (for looking at the screen under Xvfb; not run by CTest).
+//
+//   drillscreen_harness DEST FILE STAGE WIDTH HEIGHT OUT.png
+//
+// DEST is a tree made by scripts/install-demo.sh, FILE a worksheet of its data folder. STAGE is
+// one of: start wrong right sentences sentencewrong page2 viewback busy memorise practice chars auto sentencepractice
+// redo.
+
+#include "app/session.h"
+#include "drill/MainFrm.h"
+#include "drill/drillscreen_area.h"
+#include "drill/page.h"
+#include "platform/clock.h"
+#include "platform/soundoutput.h"
+#include "roster/roster.h"
+#include "sound/cueplayer.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kz;
+
+namespace {
+
+void dclick(QListWidget* list, int row)
+{
+    if (row < 0 || row >= list->count())
+        return;
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    // As the mouse gives it: press and release, then the second press as a double-click.
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void click(MainFrm& f, const char* name)
+{
+    if (auto* b = f.findChild<QPushButton*>(QString::fromLatin1(name)))
+        b->click();
+}
+
+// Answers the stage on screen rightly once (a marker, the pictures' judge, a blank, a sentence).
+bool answerOnce(MainFrm& f, bool right)
+{
+    const DrillPage* p = f.controller()->page();
+    if (!p)
+        return false;
+    switch (p->stage()) {
+    case Stage::Markers: {
+        const int box = right ? p->markerQuestion() : (p->markerQuestion() % 7) + 1;
+        QTest::mouseClick(f.area()->markerBox(box), Qt::LeftButton);
+        return true;
+    }
+    case Stage::PicturesFirst:
+    case Stage::PicturesLast: {
+        if (right) {
+            for (int i = 1; i <= 10; ++i)
+                for (int j = 1; j <= 10; ++j) {
+                    const Picture& a = p->sheet().pictures[i];
+                    if (a.used && a.placed != a.file && p->sheet().pictures[j].placed == a.file) {
+                        DrillPicture* src = f.area()->picture(j);
+                        DrillPicture* dst = f.area()->picture(i);
+                        QTest::mousePress(src, Qt::LeftButton, {}, src->rect().center());
+                        QTest::mouseRelease(src, Qt::LeftButton, {},
+                                            src->mapFromGlobal(dst->mapToGlobal(dst->rect().center())));
+                    }
+                }
+        }
+        click(f, "judgeButton");
+        return true;
+    }
+    case Stage::Blanks: {
+        auto* list = f.findChild<QListWidget*>(QStringLiteral("wordList"));
+        const QString answer = p->sheet().labels[p->currentQuestion()].answer;
+        for (int r = 0; r < list->count(); ++r)
+            if ((list->item(r)->text() == answer) == right) {
+                dclick(list, r);
+                return true;
+            }
+        return false;
+    }
+    case Stage::Sentences: {
+        auto* list = f.findChild<QListWidget*>(QStringLiteral("candidateList"));
+        const QStringList open = p->sentences().openAnswers();
+        for (int r = 0; r < list->count(); ++r)
+            if (!open.isEmpty() && (list->item(r)->text() == open.first()) == right) {
+                dclick(list, r);
+                return true;
+            }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 7) {
+        qWarning("usage: drillscreen_harness DEST FILE STAGE WIDTH HEIGHT OUT.png");
+        return 2;
+    }
+    const QString dest = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    const QString stage = QString::fromLocal8Bit(argv[3]);
+    const QSize size(atoi(argv[4]), atoi(argv[5]));
+    const QString out = QString::fromLocal8Bit(argv[6]);
+
+    SystemClock clock;
+    SeededRandom random(1234);
+    SilentSoundOutput silent;
+    CuePlayer cues(SoundCueList(), silent, random);
+    Session s(clock, random, cues);
+    try {
+        s.config = loadConfiguration(dest + QStringLiteral("/関連図/"));
+        s.roster = readRoster(s.config.paths.rosterFile(), s.config.common, QDate::currentDate());
+    } catch (const DataError& e) {
+        qWarning("%s", qPrintable(e.text()));
+        return 1;
+    }
+    s.content = 9;   // a results file of its own
+    const bool practice = QStringList{"memorise", "practice", "chars", "auto", "sentencepractice"}.contains(stage);
+    Level& l = s.levels.level(1);
+    l.name = QStringLiteral("ﾚﾍﾞﾙ1");
+    l.file = file;
+    l.recordable = true;
+    l.setting.targetTime = 60;
+    l.setting.minimumTime = 300;
+    s.student.number = 3;
+    s.student.name = QStringLiteral("東町　はなこ");
+    s.student.gradeLabel = QStringLiteral("中１");
+    s.nameChosenAt = QTime::currentTime().msecsSinceStartOfDay() / 1000 - 600;
+    s.currentLevel = 1;
+    s.practiceMode = practice;
+
+    MainFrm f(s);
+    f.setConfirm([](const QString&) { return true; });
+    f.setGeometry(QRect(QPoint(0, 0), size));
+    f.show();
+    f.begin();
+    QTest::qWait(300);
+
+    if (stage == "wrong") {
+        answerOnce(f, false);
+    } else if (stage == "right") {
+        while (f.controller()->page()->stage() != Stage::Blanks && answerOnce(f, true))
+            ;
+        answerOnce(f, true);
+        answerOnce(f, true);
+    } else if (stage == "sentences" || stage == "sentencewrong") {
+        for (int guard = 0; guard < 100 && f.controller()->page()->stage() != Stage::Sentences; ++guard)
+            if (!answerOnce(f, true))
+                break;
+        if (stage == "sentencewrong")
+            answerOnce(f, false);
+    } else if (stage == "page2" || stage == "viewback") {
+        for (int guard = 0; guard < 200 && f.controller()->attempt().pageNumber == 1; ++guard)
+            if (!answerOnce(f, true))
+                break;
+        if (stage == "viewback")
+            click(f, "previousPageButton");
+    } else if (stage == "busy") {
+        click(f, "giveUpButton");
+    } else if (stage == "redo") {
+        click(f, "redoButton");
+    } else if (practice && stage != "memorise") {
+        click(f, "toPracticeButton");
+        if (stage == "chars") {
+            const int q = f.controller()->practice().current();
+            QTest::mouseClick(f.area()->label(q), Qt::LeftButton);
+        } else if (stage == "auto") {
+            click(f, "autoButton");
+        } else if (stage == "sentencepractice") {
+            click(f, "sentencePracticeButton");
+        }
+    } else if (stage == "memorise") {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        for (int i = 1; i <= 40; ++i)
+            if (f.area()->label(i)->isVisible() && f.controller()->page()->sheet().labels[i].marker) {
+                QCoreApplication::sendEvent(f.area()->label(i), &enter);
+                break;
+            }
+    }
+    QTest::qWait(700);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+    return 0;
+}
