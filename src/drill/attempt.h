@@ -117,8 +117,6 @@ public:
     void stopwatchTick(double now);          // practice stopwatch while paused
     void commentTick();                      // comment box lifetime ran out
     void handOffTick(double now);            // the end-of-attempt hand-off
-    void autoAnswerTick();                   // automatic practice: show the answer
-    void autoNextTick();                     // automatic practice: next question
     void giveUp(double now);                 // after OK to "本当にギブアップしますか"
     void redo(double now);                   // "やりなおし"
     void retry(double now);                  // "再トライ"

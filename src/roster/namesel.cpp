@@ -519,7 +519,7 @@ void namesel::confirmName()
     showWaiting(true);
     prepareLevels(m_session.levels);
     m_session.teacherSignedIn = false;
-    if (isTeacherName(m_session.student.name) && !m_askPasscode(this, m_session)) {
+    if (needsTeacherPasscode(m_session.student.name) && !m_askPasscode(this, m_session)) {
         m_nameOk->show();
         showWaiting(false);
         m_busy = false;

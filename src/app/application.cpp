@@ -1,0 +1,34 @@
+#include "app/application.h"
+
+#include "app/messages.h"
+#include "fieldfile/dataerror.h"
+
+#include <exception>
+
+namespace kz {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DataError& e) {
+        if (!m_failing) {
+            m_failing = true;
+            showDataError(nullptr, e);
+            exit(1);
+        }
+    } catch (const std::exception& e) {
+        if (!m_failing) {
+            m_failing = true;
+            showMessage(nullptr, MessageIcon::Critical,
+                        QStringLiteral("思いがけないエラーのため、プログラムを終了します。先生に知らせてください。\n\n%1")
+                            .arg(QString::fromLocal8Bit(e.what())));
+            exit(1);
+        }
+    }
+    return false;
+}
+
+} // namespace kz

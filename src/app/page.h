@@ -1,0 +1,31 @@
+#pragma once
+// Full-screen pages: laid out in twips (a page is 15360 × 11520, 1024 × 768 pixels at 15 twips a
+// pixel) and scaled to the window, so a page looks the same on any classroom screen.
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace kz::twips {
+
+inline constexpr int PageWidth = 15360;
+inline constexpr int PageHeight = 11520;
+inline constexpr int PerPixel = 15;
+
+// Pixels per twip for a window of `size`, keeping the page's proportions.
+double scale(QSize size);
+// A rectangle given in twips, in the pixels of a window scaled by `scale`.
+QRect toPixels(int left, int top, int width, int height, double scale);
+// The pixel size of a font of `points` (20 twips a point) at `scale`; at least 1.
+int fontPixels(double points, double scale);
+
+} // namespace kz::twips
+
+namespace kz {
+
+// Shows `page` across its whole screen. Without a window manager showFullScreen keeps the
+// natural size, so the geometry is set to the screen's first.
+void showAsPage(QWidget* page);
+
+} // namespace kz

@@ -1,0 +1,127 @@
+#include "platform/passcode.h"
+
+#include "fieldfile/fieldwriter.h"
+#include "fieldfile/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+namespace kz {
+namespace {
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// Wipes a buffer that held a passcode.
+struct Wiped {
+    QByteArray bytes;
+    ~Wiped()
+    {
+        if (!bytes.isEmpty())
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+    }
+};
+
+// The stored hash, or an empty array with `state` telling why not.
+QByteArray readHash(const QString& path, TeacherPasscode::State* state, QString* error)
+{
+    *state = TeacherPasscode::State::NotSet;
+    if (!QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *state = TeacherPasscode::State::Unreadable;
+        if (error)
+            *error = QStringLiteral("%1: 開けません（%2）").arg(path, file.errorString());
+        return {};
+    }
+    // One line; a hash is ASCII and far shorter than this.
+    const QByteArray line = file.read(4096).trimmed();
+    if (line.isEmpty())
+        return {};
+    if (!line.startsWith("$argon2") || line.size() >= qsizetype(crypto_pwhash_STRBYTES)
+        || line.contains('\n')) {
+        *state = TeacherPasscode::State::Unreadable;
+        if (error)
+            *error = QStringLiteral("%1: 先生のパスコードの記録ではありません").arg(path);
+        return {};
+    }
+    *state = TeacherPasscode::State::Set;
+    return line;
+}
+
+} // namespace
+
+TeacherPasscode::TeacherPasscode(QString programData) : m_programData(std::move(programData)) {}
+
+QString TeacherPasscode::filePath() const
+{
+    return paths::asFolder(m_programData) + fileName();
+}
+
+TeacherPasscode::State TeacherPasscode::state(QString* error) const
+{
+    State s;
+    readHash(filePath(), &s, error);
+    return s;
+}
+
+bool TeacherPasscode::set(const QString& passcode, QString* error) const
+{
+    if (passcode.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("空のパスコードは使えません。");
+        return false;
+    }
+    if (!sodiumReady()) {
+        if (error)
+            *error = QStringLiteral("暗号ライブラリ（libsodium）を初期化できません。");
+        return false;
+    }
+    const Wiped secret{passcode.toUtf8()};
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, secret.bytes.constData(), (unsigned long long)secret.bytes.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0) {
+        if (error)
+            *error = QStringLiteral("パスコードの記録を作れません（メモリ不足）。");
+        return false;
+    }
+    QByteArray content(hash);
+    content += "\r\n";
+    QString why;
+    if (!replaceFileContents(filePath(), content, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+TeacherPasscode::Verdict TeacherPasscode::verify(const QString& passcode, QString* error) const
+{
+    State s;
+    const QByteArray hash = readHash(filePath(), &s, error);
+    if (s == State::NotSet)
+        return Verdict::NotSet;
+    if (s == State::Unreadable)
+        return Verdict::Unreadable;
+    if (!sodiumReady()) {
+        if (error)
+            *error = QStringLiteral("暗号ライブラリ（libsodium）を初期化できません。");
+        return Verdict::Unreadable;
+    }
+    if (passcode.isEmpty())
+        return Verdict::Wrong;
+    const Wiped secret{passcode.toUtf8()};
+    const int rc = crypto_pwhash_str_verify(hash.constData(), secret.bytes.constData(),
+                                            (unsigned long long)secret.bytes.size());
+    return rc == 0 ? Verdict::Correct : Verdict::Wrong;
+}
+
+} // namespace kz

@@ -1,0 +1,85 @@
+// kanrenzu-tool teacher-passcode, run as a child process with its standard input from a pipe.
+
+#include "platform/passcode.h"
+#include "testtree.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using kz::TeacherPasscode;
+using kz::test::TestTree;
+
+namespace {
+
+// A program folder with its path file and common data, the data root "共有/".
+struct ToolTree {
+    ToolTree()
+    {
+        tree.makeFolder(QStringLiteral("関連図"));
+        tree.makeFolder(QStringLiteral("共有/関連図"));
+        tree.writeText(QStringLiteral("パスデータ.txt"),
+                       QStringLiteral("\"%1\",2,3,4,5,6,7,8,9,10\n").arg(tree.path(QStringLiteral("共有/"))));
+        tree.writeText(QStringLiteral("共有/共通データ.txt"), QStringLiteral("4\n\"東町教室\"\n0\n0\n,,,,,\n"));
+    }
+    struct Run {
+        int code;
+        QString out, err;
+    };
+    Run run(const QByteArray& input, const QStringList& extra = {}) const
+    {
+        QProcess p;
+        p.start(QStringLiteral(KZ_TOOL_PATH),
+                QStringList{QStringLiteral("--app-folder"), tree.path(QStringLiteral("関連図")),
+                            QStringLiteral("teacher-passcode")}
+                    + extra);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    TeacherPasscode passcode() const { return TeacherPasscode(tree.path(QStringLiteral("共有/関連図/"))); }
+    TestTree tree;
+};
+
+} // namespace
+
+TEST(TeacherPasscodeCommand, setsThePasscodeFromOneLineOfStandardInput)
+{
+    ToolTree t;
+    const auto r = t.run("sensei\r\nignored\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("先生パスコード.txt"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("sensei")));
+    EXPECT_EQ(t.passcode().verify(QStringLiteral("sensei")), TeacherPasscode::Verdict::Correct);
+    EXPECT_EQ(t.passcode().verify(QStringLiteral("ignored")), TeacherPasscode::Verdict::Wrong);
+    EXPECT_FALSE(t.tree.readBytes(QStringLiteral("共有/関連図/先生パスコード.txt")).contains("sensei"));
+}
+
+TEST(TeacherPasscodeCommand, refusesWhatCannotBeAPasscodeAndKeepsTheOldOne)
+{
+    ToolTree t;
+    QString error;
+    ASSERT_TRUE(t.passcode().set(QStringLiteral("before"), &error));
+    struct Case {
+        QByteArray input;
+        QStringList extra;
+    };
+    for (const Case& c : {Case{"\n", {}}, Case{"", {}}, Case{"\r\n", {}},
+                          Case{"sensei\n", {QStringLiteral("sensei")}}}) {
+        const auto r = t.run(c.input, c.extra);
+        EXPECT_EQ(r.code, 2) << c.input.toStdString() << r.err.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_EQ(t.passcode().verify(QStringLiteral("before")), TeacherPasscode::Verdict::Correct);
+    }
+}
+
+TEST(TeacherPasscodeCommand, endsWithADataErrorWhenTheConfigurationCannotBeRead)
+{
+    ToolTree t;
+    t.tree.writeText(QStringLiteral("パスデータ.txt"), QStringLiteral("\"%1\"\n").arg(t.tree.path(QStringLiteral("共有/"))));
+    const auto r = t.run("sensei\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("パスデータ.txt"))) << r.err.toStdString();
+}
