@@ -154,6 +154,35 @@ void BM_ReadDecodeOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDecodeOnly)->Unit(benchmark::kMicrosecond);
 
+// The two halves of countAttempts apart: the read of the window through the record store (the
+// lock, the length and one read into a fresh buffer) ...
+void BM_ReadWindowOnly(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    PosixRecordStore store;
+    const ResultsFile file(store, f.path);
+    for (auto _ : state) {
+        const RecordStore::Window w = file.readWindow(20000);
+        benchmark::DoNotOptimize(w.bytes.constData()[5]);
+    }
+}
+BENCHMARK(BM_ReadWindowOnly)->Unit(benchmark::kMicrosecond);
+
+// ... and the fold of a window already read into the tables.
+void BM_LoadWindowOnly(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    PosixRecordStore store;
+    const ResultsFile file(store, f.path);
+    const RecordStore::Window w = file.readWindow(20000);
+    ResultTables tables;
+    for (auto _ : state) {
+        tables.loadWindow(w, &f.table, kNow);
+        benchmark::DoNotOptimize(tables.totals(1, 1).totalPoints);
+    }
+}
+BENCHMARK(BM_LoadWindowOnly)->Unit(benchmark::kMicrosecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perIteration; // nanoseconds of real time

@@ -2,15 +2,16 @@
 // The per-level, per-student tables recomputed from the results file: best times (filled by
 // readRecentRecords) and the eight attempt aggregates (filled by countAttempts).
 //
-// Levels 1-35 and students 0-5000. The tables are sparse: only pairs that have records hold a
-// cell, and an object reused for the next aggregation is cleared without touching all 180,000
-// pairs, which keeps a screen's recount cheap on a classroom PC.
+// Levels 1-35 and students 0-5000. Only pairs that have records are ever written, and an object
+// reused for the next aggregation is cleared without touching all 180,000 pairs, which keeps a
+// screen's recount cheap on a classroom PC.
 
 #include "config/leveltable.h"
 #include "results/resultsfile.h"
 
 #include <QDateTime>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace kz {
@@ -71,38 +72,54 @@ public:
     void foldAttempts(const LevelTable& table, const QDateTime& now);
 
 private:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // One level of one student: a cache line of its own, as the aggregation visits the cells
-    // in the order of the file, that is at random.
+    // in the order of the file, that is at random. The cells of all 5001 × 36 pairs lie in one
+    // block indexed by student × 36 + level; a cell counts only while its `gen` equals m_gen
+    // (and its totals while `foldGen` equals m_foldGen), so a new load only moves the
+    // generations on instead of clearing 11 MB, and pages never touched are never mapped.
     struct alignas(64) Cell {
-        std::int16_t level = 0;
-        std::int16_t student = 0;
-        int best = kNoRecord;
+        std::uint32_t gen;
+        std::uint32_t foldGen;
+        int best;
         AttemptTotals totals;
     };
-    // A kept record: its place in the window and its cell.
-    struct Kept {
-        std::uint32_t index;
-        std::uint32_t cell;
-    };
+    static constexpr int kLevelStride = kMaxLevel + 1;
+    static constexpr size_t kCellCount = size_t(kMaxStudent + 1) * kLevelStride;
     class FoldRules;
+    struct PointTables;
+    struct CellBlock {
+        CellBlock();
+        CellBlock(const CellBlock& other);
+        CellBlock& operator=(const CellBlock& other);
+        ~CellBlock();
+        void* raw = nullptr; // as allocated (zeroed lazily by the system)
+        Cell* cells = nullptr; // `raw` rounded up to a cache line
+    };
     void clear(qint64 recordCount);
+    std::uint32_t nextGeneration();
     const Cell* find(int level, int student) const;
-    std::uint32_t cellIndex(int level, int student);
-    RecentRecord recentAt(const Kept& k) const;
+    Cell& touch(int level, int student);
+    template <bool withRules>
+    void scanWindow(const FoldRules* rules);
 
-    // A student's cells by level are valid while m_studentGen[s] equals m_gen, so a new load
-    // only moves m_gen on instead of clearing 5001 × 35 entries.
     std::uint32_t m_gen = 1;
-    std::array<std::uint32_t, kMaxStudent + 1> m_studentGen;
-    std::array<std::uint32_t, kMaxStudent + 1> m_studentSlot;
-    std::vector<std::array<std::uint32_t, kMaxLevel + 1>> m_cellOf; // per student slot
-    std::vector<Cell> m_cells;
+    std::uint32_t m_foldGen = 1;
+    std::uint32_t m_lastGen = 1; // the latest generation handed out
+    CellBlock m_block;
+    // Points by result time, kept between loads; a copy of the tables starts its own.
+    struct PointCache {
+        PointCache();
+        PointCache(const PointCache&);
+        PointCache& operator=(const PointCache&);
+        ~PointCache();
+        PointTables& get();
+        std::unique_ptr<PointTables> tables;
+    };
+    PointCache m_points;
     std::array<int, kMaxLevel + 1> m_overallBest;
     std::array<std::int8_t, kMaxStudent + 1> m_highest; // 0: the student has no records
     QByteArray m_window;       // the records as read (shared with the reader, not copied)
     qint64 m_windowFirst = 1;  // record number of the window's first record
-    std::vector<Kept> m_kept;
     qint64 m_recordCount = 0;
 };
 
