@@ -84,8 +84,9 @@ TEST(TeacherPasscode, aFileThatHoldsNoHashIsReportedAndNeverAcceptsAnything)
         t.tree.writeBytes(QStringLiteral("関連図/先生パスコード.txt"), c.content);
         QString why;
         EXPECT_EQ(t.passcode.state(&why), c.state) << c.content;
-        if (c.state == TeacherPasscode::State::Unreadable)
+        if (c.state == TeacherPasscode::State::Unreadable) {
             EXPECT_TRUE(why.contains(QStringLiteral("先生パスコード.txt"))) << why.toStdString();
+        }
         // Not even the text of the file itself opens the teachers' rights.
         EXPECT_NE(t.passcode.verify(QStringLiteral("sensei")), TeacherPasscode::Verdict::Correct);
     }

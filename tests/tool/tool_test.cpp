@@ -88,8 +88,9 @@ TEST(ToolOnTheDemoTree, rosterListsOnlyListedStudentsWithBothGradeLabels)
         EXPECT_EQ(cells[7], QStringLiteral("0")) << "a student not listed was listed";
         teacher = teacher || cells[6].contains(QStringLiteral("先生"));
         const int grade = cells[3].toInt();
-        if (grade >= 1 && grade <= 6)
+        if (grade >= 1 && grade <= 6) {
             EXPECT_EQ(cells[5], QStringLiteral("小%1").arg(grade));
+        }
     }
     EXPECT_TRUE(teacher);
 }
