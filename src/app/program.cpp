@@ -109,6 +109,7 @@ void Program::configure()
     m_cycle = std::make_unique<ScreenCycle>(
         *m_session, m_options.screens ? m_options.screens() : makeProgramScreens());
     connect(m_cycle.get(), &ScreenCycle::launcherRequested, this, &Program::returnToLauncher);
+    connect(m_cycle.get(), &ScreenCycle::fatalErrorMet, this, &Program::fail);
     connect(m_cycle.get(), &ScreenCycle::closedByUser, this, [this] {
         if (!m_ended) {
             m_ended = true;

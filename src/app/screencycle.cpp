@@ -25,14 +25,29 @@ void link(QObject* from, const char* signature, const char* signal, QObject* to,
         QObject::connect(from, signal, to, slot);
 }
 
-// Runs the screen's activate() slot when it has one. DataError passes to the caller.
+// Runs the screen's slot (activate(), begin()) when it has one. DataError passes to the caller.
+void run(QWidget* w, const char* slot)
+{
+    if (w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
+        QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
+}
+
 void activate(QWidget* w)
 {
-    if (w->metaObject()->indexOfMethod("activate()") >= 0)
-        QMetaObject::invokeMethod(w, "activate", Qt::DirectConnection);
+    run(w, "activate");
 }
 
 } // namespace
+
+QWidget* ScreenFactory::makeDrill(Session&)
+{
+    return nullptr;
+}
+
+QWidget* ScreenFactory::makeFinish(Session&)
+{
+    return nullptr;
+}
 
 // Shows a notice over `screen` and gives the screen the keyboard back: without a window manager
 // the focus does not return by itself when the box closes.
@@ -58,6 +73,8 @@ ScreenCycle::ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factor
 
 ScreenCycle::~ScreenCycle()
 {
+    delete m_finish.data();
+    delete m_drill.data();
     delete m_student.data();
     delete m_selection.data();
 }
@@ -69,6 +86,10 @@ QWidget* ScreenCycle::currentWidget() const
         return m_selection;
     case Screen::Student:
         return m_student;
+    case Screen::Drill:
+        return m_drill;
+    case Screen::Finish:
+        return m_finish;
     default:
         return nullptr;
     }
@@ -76,7 +97,7 @@ QWidget* ScreenCycle::currentWidget() const
 
 void ScreenCycle::hideOthers(QWidget* keep)
 {
-    for (QWidget* w : {m_selection.data(), m_student.data()})
+    for (QWidget* w : {m_selection.data(), m_student.data(), m_drill.data(), m_finish.data()})
         if (w && w != keep)
             w->hide();
 }
@@ -117,6 +138,22 @@ void ScreenCycle::connectStudent(QWidget* w)
     link(w, "printRequested()", SIGNAL(printRequested()), this, SLOT(openPrint()));
 }
 
+void ScreenCycle::connectDrill(QWidget* w)
+{
+    w->installEventFilter(this);
+    link(w, "finished()", SIGNAL(finished()), this, SLOT(showFinish()));
+    link(w, "backToStudent()", SIGNAL(backToStudent()), this, SLOT(showStudent()));
+    link(w, "fatalError(QString)", SIGNAL(fatalError(QString)), this, SLOT(endAfterError(QString)));
+}
+
+void ScreenCycle::connectFinish(QWidget* w)
+{
+    w->installEventFilter(this);
+    link(w, "menuRequested()", SIGNAL(menuRequested()), this, SLOT(showStudent()));
+    link(w, "againRequested()", SIGNAL(againRequested()), this, SLOT(onceMore()));
+    link(w, "fatalError(QString)", SIGNAL(fatalError(QString)), this, SLOT(endAfterError(QString)));
+}
+
 bool ScreenCycle::openSelection()
 {
     m_wait->showWaiting();
@@ -147,6 +184,8 @@ bool ScreenCycle::openSelection()
 
 void ScreenCycle::showStudent()
 {
+    if (m_ended)
+        return;
     m_wait->showWaiting();
     try {
         if (!m_student) {
@@ -175,6 +214,8 @@ void ScreenCycle::showStudent()
 
 void ScreenCycle::showSelection()
 {
+    if (m_ended)
+        return;
     if (!m_selection) {
         openSelection();
         return;
@@ -194,10 +235,85 @@ void ScreenCycle::showSelection()
 
 void ScreenCycle::startDrill(int level, bool practice)
 {
+    if (m_ended)
+        return;
     m_session.currentLevel = level;
     m_session.practiceMode = practice;
-    // The drill screen comes with its own piece of work; until then the per-student screen stays.
-    tell(m_student, drillNotReadyText());
+    QWidget* from = currentWidget();
+    m_wait->showWaiting();
+    if (!m_drill) {
+        m_drill = m_factory->makeDrill(m_session);
+        if (!m_drill) {
+            m_wait->hide();
+            tell(from ? from : m_student.data(), drillNotReadyText());
+            return;
+        }
+        connectDrill(m_drill);
+    }
+    // Full screen first, so that the page is laid out at its size when the attempt begins; the
+    // waiting screen stays over it while the worksheet loads.
+    m_current = Screen::Drill;
+    showAsPage(m_drill);
+    hideOthers(m_drill);
+    m_wait->raise();
+    try {
+        run(m_drill, "begin");
+        m_wait->hide();
+    } catch (const DataError& e) {
+        m_wait->hide();
+        // The drill reports the errors of its own pages; one that escapes is told here.
+        showDataError(m_drill, e);
+        if (m_current == Screen::Drill)
+            showStudent();
+    }
+}
+
+void ScreenCycle::onceMore()
+{
+    startDrill(m_session.currentLevel, false);
+}
+
+void ScreenCycle::showFinish()
+{
+    if (m_ended)
+        return;
+    m_wait->showWaiting();
+    try {
+        if (!m_finish) {
+            m_finish = m_factory->makeFinish(m_session);
+            if (!m_finish) {
+                // The attempt is recorded; the per-student screen shows its counts.
+                showStudent();
+                return;
+            }
+            connectFinish(m_finish);
+        }
+        // The waiting screen stays up while the results file is counted again.
+        m_current = Screen::Finish;
+        showAsPage(m_finish);
+        hideOthers(m_finish);
+        m_wait->raise();
+        activate(m_finish);
+        m_wait->hide();
+    } catch (const DataError& e) {
+        // The record has been written; the results cannot be shown now.
+        m_wait->hide();
+        showDataError(m_finish, e);
+        showStudent();
+    }
+}
+
+void ScreenCycle::endAfterError(const QString&)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_wait->hide();
+    for (QWidget* w : {m_selection.data(), m_student.data(), m_drill.data(), m_finish.data()})
+        if (w)
+            w->hide();
+    m_current = Screen::None;
+    emit fatalErrorMet();
 }
 
 void ScreenCycle::openDataManagement()

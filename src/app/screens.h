@@ -1,5 +1,5 @@
 #pragma once
-// The program's own screens for the screen cycle: namesel and seisekitime1.
+// The program's own screens for the screen cycle: namesel, seisekitime1, MainFrm, FrmSyuuryou.
 
 #include "app/screencycle.h"
 

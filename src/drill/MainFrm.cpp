@@ -39,6 +39,8 @@ bool askOkCancel(QWidget* parent, const QString& question)
     QMessageBox box(QMessageBox::Question, QStringLiteral("関連図"), question,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
+    // Qt's own captions are English without a translation installed; the student reads Japanese.
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -103,7 +105,9 @@ void MainFrm::build()
     m_practiceEnd = bottomButton(m_bottom, QStringLiteral("practiceEndButton"), drilltext::practiceEnd());
     auto* h = new QHBoxLayout(m_bottom);
     h->setContentsMargins(4, 2, 4, 2);
-    for (QPushButton* b : {m_start, m_resume, m_redo, m_retry, m_prev, m_next})
+    // The page buttons come first: they stay where they are while "やりなおし" comes and goes, so
+    // a second press of "前のページ" never lands on "次のページ".
+    for (QPushButton* b : {m_prev, m_next, m_start, m_resume, m_redo, m_retry})
         h->addWidget(b);
     h->addStretch(1);
     h->addWidget(m_practiceEnd);

@@ -136,7 +136,10 @@ QString DrillPage::markerComment() const
     if (!validLabel(m_markerQuestion))
         return QString();
     const QString& c = m_sheet.labels[m_markerQuestion].comment;
-    return c.isEmpty() || c == u"*" || c == u"\\" ? QStringLiteral("---") : c;
+    if (c.isEmpty() || c == u"*" || c == u"\\")
+        return QStringLiteral("---");
+    // A leading "\" marks the comment's layout, as in the comment box; it is not shown.
+    return c.startsWith(u'\\') ? c.mid(1) : c;
 }
 
 // ---------------------------------------------------------------- stages

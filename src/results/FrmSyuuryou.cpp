@@ -1,5 +1,6 @@
 #include "results/FrmSyuuryou.h"
 
+#include "app/messages.h"
 #include "app/page.h"
 #include "app/session.h"
 #include "platform/filelock.h"
@@ -227,6 +228,8 @@ void FrmSyuuryou::playSounds(int activation)
         if (!self || activation != m_activation)
             return;
         if (r.endProgram) {
+            m_halfSecond.stop();
+            showMessage(this, MessageIcon::Critical, r.message, r.title);
             emit fatalError(r.message);
             return;
         }

@@ -44,7 +44,7 @@ public slots:
 signals:
     void menuRequested();   // back to the per-student screen
     void againRequested();  // a new attempt at the same level
-    void fatalError(const QString& message); // a sound error that ends the program
+    void fatalError(const QString& message); // a sound error that ends the program (message shown)
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
