@@ -7,6 +7,22 @@
 namespace kz {
 namespace {
 
+// The decimal digits of `value` (and its sign) from the last to the first; returns how many.
+int reversedDigits(qint64 value, char16_t (&digits)[24])
+{
+    int n = 0;
+    const bool negative = value < 0;
+    quint64 v = negative ? quint64(0) - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        digits[n++] = u'-';
+    return n;
+}
+
+
 constexpr int kNoRecord = ResultTables::kNoRecord;
 constexpr int kFailedMark = 99998;
 
@@ -100,15 +116,7 @@ public:
     void number(qint64 value, int width)
     {
         char16_t digits[24];
-        int n = 0;
-        const bool negative = value < 0;
-        quint64 v = negative ? quint64(0) - quint64(value) : quint64(value);
-        do {
-            digits[n++] = char16_t(u'0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        if (negative)
-            digits[n++] = u'-';
+        int n = reversedDigits(value, digits);
         for (int i = n; i < width; ++i)
             put(u' ');
         while (n > 0)
@@ -194,15 +202,7 @@ LevelRanking rankWith(const ResultTables& tables, const std::vector<Person>& peo
 void appendNumber(QString& out, qint64 value, int width)
 {
     char16_t digits[24];
-    int n = 0;
-    const bool negative = value < 0;
-    quint64 v = negative ? quint64(0) - quint64(value) : quint64(value);
-    do {
-        digits[n++] = char16_t(u'0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    if (negative)
-        digits[n++] = u'-';
+    int n = reversedDigits(value, digits);
     for (int i = n; i < width; ++i)
         out += u' ';
     while (n > 0)
