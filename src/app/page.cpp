@@ -1,7 +1,11 @@
 #include "app/page.h"
 
+#include "fieldfile/colour.h"
+
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,6 +37,18 @@ int fontPixels(double points, double s)
 } // namespace kz::twips
 
 namespace kz {
+
+QColor qtColour(long long value)
+{
+    return QColor(colour::red(value), colour::green(value), colour::blue(value));
+}
+
+void waitWithEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void showAsPage(QWidget* page)
 {

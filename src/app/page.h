@@ -2,6 +2,7 @@
 // Full-screen pages: laid out in twips (a page is 15360 × 11520, 1024 × 768 pixels at 15 twips a
 // pixel) and scaled to the window, so a page looks the same on any classroom screen.
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 
@@ -23,6 +24,13 @@ int fontPixels(double points, double scale);
 } // namespace kz::twips
 
 namespace kz {
+
+// A colour of the data files (blue × 65536 + green × 256 + red) as Qt's colour.
+QColor qtColour(long long value);
+
+// Waits `ms` milliseconds while the screen keeps painting (user input waits): the wait of the
+// results file's readers and writers while another PC holds the file.
+void waitWithEvents(int ms);
 
 // Shows `page` across its whole screen. Without a window manager showFullScreen keeps the
 // natural size, so the geometry is set to the screen's first.

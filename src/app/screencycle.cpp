@@ -4,7 +4,6 @@
 #include "app/messages.h"
 #include "app/page.h"
 #include "app/session.h"
-#include "fieldfile/colour.h"
 
 #include <QEvent>
 #include <QMetaObject>
@@ -166,9 +165,8 @@ bool ScreenCycle::openSelection()
                 return false;
             }
             // The screen's background in the month's colour; the screen may paint more itself.
-            const long long c = m_session.launch.seasonColour;
             QPalette pal = m_selection->palette();
-            pal.setColor(QPalette::Window, QColor(colour::red(c), colour::green(c), colour::blue(c)));
+            pal.setColor(QPalette::Window, qtColour(m_session.launch.seasonColour));
             m_selection->setPalette(pal);
             m_selection->setAutoFillBackground(true);
             connectSelection(m_selection);

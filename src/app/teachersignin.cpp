@@ -26,11 +26,6 @@ std::optional<QString> askWithDialog(QWidget* parent)
 
 } // namespace
 
-bool needsTeacherPasscode(const QString& name)
-{
-    return name.contains(QStringLiteral("先生"));
-}
-
 QString noTeacherPasscodeText()
 {
     return QStringLiteral(

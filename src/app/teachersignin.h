@@ -27,10 +27,6 @@ bool askTeacherPasscode(QWidget* parent, Session& session);
 using PasscodePrompt = std::function<std::optional<QString>(QWidget* parent)>;
 bool askTeacherPasscode(QWidget* parent, Session& session, const PasscodePrompt& prompt);
 
-// True when a confirmed name asks for the teachers' passcode: it contains "先生". (The views'
-// isTeacherName, included here, is the narrower rule "the trimmed name is 先生".)
-bool needsTeacherPasscode(const QString& name);
-
 // The text shown when no passcode is set.
 QString noTeacherPasscodeText();
 

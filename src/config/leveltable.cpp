@@ -144,4 +144,9 @@ bool saveLevelTable(const LevelTable& table, const QString& path, QString* error
     return writer.save(path, error);
 }
 
+bool isPracticeLevelName(const QString& levelName)
+{
+    return levelName.contains(QStringLiteral("練"));
+}
+
 } // namespace kz

@@ -64,6 +64,9 @@ LevelTable loadLevelTableFile(const QString& path, const QString& shownName);
 // title rule gives an empty name. Throws DataError when the content has more than 17 worksheets.
 void deriveLevels(LevelTable& table, const CatalogueContent& content);
 
+// A practice level: its caption contains "練". Its attempts are never recorded.
+bool isPracticeLevelName(const QString& levelName);
+
 // Sets highestLevel and recordable, and names the nameless levels 1-30 "ﾚﾍﾞﾙN".
 void prepareLevels(LevelTable& table);
 

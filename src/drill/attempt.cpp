@@ -1,5 +1,6 @@
 #include "drill/attempt.h"
 
+#include "config/leveltable.h"
 #include "fieldfile/dataerror.h"
 #include "fieldfile/random.h"
 
@@ -45,7 +46,7 @@ DrillController::~DrillController() = default;
 
 bool DrillController::isPracticeLevel(const QString& levelName)
 {
-    return levelName.contains(QStringLiteral("練"));
+    return isPracticeLevelName(levelName);
 }
 
 int DrillController::elapsedSeconds(double start, double now)

@@ -2,10 +2,12 @@
 // What the drill's answering parts tell the attempt around them: cues to play, wrong answers,
 // the end of the last stage and the comment box's lifetime.
 
+#include "sound/soundcues.h"
+
 namespace kz {
 
-// Sound cues the drill plays, by their slot in the sound list (正解音1 = 1, 正解音2 = 2, 間違い音1 = 3).
-enum class Cue { Judge = 1, Right = 2, Wrong = 3 };
+// Sound cues the drill plays, by their slot in the sound list.
+enum class Cue { Judge = cue::RightAnswer, Right = cue::RightAnswerClick, Wrong = cue::WrongAnswer };
 
 // The attempt controller implements this; a page reports to it and never ends anything itself.
 class PageHost {

@@ -4,7 +4,6 @@
 #include "drill/captions.h"
 #include "drill/drillscreen_support.h"
 #include "drill/page.h"
-#include "fieldfile/colour.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,10 +16,6 @@ namespace kz {
 
 namespace {
 
-QColor qcolour(long long c)
-{
-    return QColor(colour::red(c), colour::green(c), colour::blue(c));
-}
 
 QFont pageFont(double points, double scale)
 {
@@ -45,8 +40,8 @@ DrillLabel::DrillLabel(int number, QWidget* parent) : QLabel(parent), m_number(n
 
 void DrillLabel::setLook(long long textColour, long long backColour, bool opaque, bool border)
 {
-    m_text = qcolour(textColour);
-    m_back = qcolour(backColour);
+    m_text = qtColour(textColour);
+    m_back = qtColour(backColour);
     m_opaque = opaque;
     m_border = border;
     update();
@@ -258,7 +253,7 @@ void DrillArea::paintEvent(QPaintEvent*)
     auto draw = [&](const ConnectorLine& l, long long colour, double width) {
         if (!l.used)
             return;
-        QPen pen(qcolour(colour));
+        QPen pen(qtColour(colour));
         pen.setWidthF(width * px);   // width 0: the thinnest line the screen has
         p.setPen(pen);
         p.drawLine(toArea(l.at.x1, l.at.y1), toArea(l.at.x2, l.at.y2));
@@ -268,7 +263,7 @@ void DrillArea::paintEvent(QPaintEvent*)
     for (const auto* set : {&sheet.line2, &sheet.line3, &sheet.line4})
         for (const ConnectorLine& l : *set)
             draw(l, l.colour, l.width);
-    QPen marker(qcolour(kMarkerColour));
+    QPen marker(qtColour(kMarkerColour));
     marker.setWidthF(std::max(1.0, 2 * px));
     p.setPen(marker);
     for (int i = 1; i <= 40; ++i)

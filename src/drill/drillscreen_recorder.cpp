@@ -1,5 +1,6 @@
 #include "drill/drillscreen_recorder.h"
 
+#include "app/page.h"
 #include "app/session.h"
 #include "results/resulttables.h"
 
@@ -8,16 +9,6 @@
 #include <QThread>
 
 namespace kz {
-
-void waitWithEvents(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-}
 
 void DrillRecorder::record(int level, int resultTime)
 {

@@ -22,7 +22,4 @@ private:
     RecordStore& m_store;
 };
 
-// Waits `ms` milliseconds while the screen's events go on (slices of 10 ms).
-void waitWithEvents(int ms);
-
 } // namespace kz

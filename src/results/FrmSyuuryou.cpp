@@ -36,14 +36,6 @@ const QRect kMenuBeside{3120, 9360, 4080, 1200};
 const QRect kMenuAlone{5640, 9360, 4080, 1200};
 const QRect kAgain{8160, 9360, 4080, 1200};
 
-// Lets the screen's events run while another PC holds the results file.
-void waitWithEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 void letEventsRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -312,7 +312,7 @@ std::vector<LevelRanking> rankAllLevels(const ResultTables& tables, const RowCon
 
 bool isPracticeLevel(const Level& level)
 {
-    return level.name.contains(QStringLiteral("練"));
+    return isPracticeLevelName(level.name);
 }
 
 } // namespace kz

@@ -3,6 +3,7 @@
 #include "results/seisekitime1.h"
 
 #include "app/messages.h"
+#include "app/page.h"
 #include "app/session.h"
 #include "platform/clock.h"
 #include "results/seisekitime1_column.h"
@@ -24,27 +25,9 @@ namespace kz {
 
 namespace {
 
-// Lets the screen paint while another PC holds the results file.
-void waitWithEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 int kindId(ViewKind kind)
 {
     return kind == ViewKind::Time ? 0 : kind == ViewKind::Points ? 1 : 2;
-}
-
-// The moment the name was chosen, from the seconds since midnight the selection screen noted; a
-// name chosen before midnight lies on the day before.
-QDateTime chosenAt(int secondsSinceMidnight, const QDateTime& now)
-{
-    QDateTime at(now.date(), QTime(0, 0).addSecs(qBound(0, secondsSinceMidnight, 86399)));
-    if (at > now)
-        at = at.addDays(-1);
-    return at;
 }
 
 } // namespace
@@ -134,7 +117,7 @@ void seisekitime1::writeLines()
     const QDateTime now = s.clock.now();
     const HeaderLines h =
         headerLines(s.tables, s.roster, s.student.number, s.student.name, s.config.common.orgName,
-                    s.catalogue.title, chosenAt(s.nameChosenAt, now), now);
+                    s.catalogue.title, nameChosenMoment(s.nameChosenAt, now), now);
     m_nameLine->setText(h.nameLine);
     m_numberLine->setText(h.numberLine);
     m_title->setText(h.title);

@@ -31,9 +31,14 @@ bool isTeacherName(const QString& studentName)
     return text::trimBlanks(studentName) == QStringLiteral("先生");
 }
 
-bool showsGraphPrint(const QString& studentName)
+bool needsTeacherPasscode(const QString& studentName)
 {
     return studentName.contains(QStringLiteral("先生"));
+}
+
+bool showsGraphPrint(const QString& studentName)
+{
+    return needsTeacherPasscode(studentName);
 }
 
 LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int student,
@@ -134,6 +139,14 @@ QString startButtonCaption(int level, const QString& worksheetFile, const QStrin
     if (name.isEmpty())
         return plain; // the maker is not in the roster
     return plain + QStringLiteral("by") + name;
+}
+
+QDateTime nameChosenMoment(int secondsSinceMidnight, const QDateTime& now)
+{
+    QDateTime at(now.date(), QTime(0, 0).addSecs(qBound(0, secondsSinceMidnight, 86399)));
+    if (at > now)
+        at = at.addDays(-1);
+    return at;
 }
 
 QString minutesLine(const QDateTime& nameChosenAt, const QDateTime& now)

@@ -32,7 +32,9 @@ struct LevelStrip {
 
 // The name that opens every level and the "データ処理" button: the trimmed name is "先生".
 bool isTeacherName(const QString& studentName);
-// The graph's "印刷" is shown when the name contains "先生".
+// A name that contains "先生": confirming it asks for the teachers' passcode, and the graph's
+// "印刷" is shown for it.
+bool needsTeacherPasscode(const QString& studentName);
 bool showsGraphPrint(const QString& studentName);
 
 // The level rules of the browser for `student` (its trimmed name decides the teacher's rule).
@@ -73,6 +75,9 @@ HeaderLines headerLines(const ResultTables& tables, const Roster& roster, int st
                         const QDateTime& now);
 // "起動後" followed by the whole minutes since the name was chosen and "分".
 QString minutesLine(const QDateTime& nameChosenAt, const QDateTime& now);
+// The moment the name was chosen, from the seconds since midnight the selection screen noted; a
+// name chosen before midnight lies on the day before.
+QDateTime nameChosenMoment(int secondsSinceMidnight, const QDateTime& now);
 
 // The lines of one level's column.
 struct LevelLines {

@@ -5,7 +5,7 @@
 #include "app/page.h"
 #include "app/session.h"
 #include "app/teachersignin.h"
-#include "fieldfile/colour.h"
+#include "fieldfile/dates.h"
 #include "fieldfile/text.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
@@ -32,18 +32,6 @@ namespace kz {
 
 namespace {
 
-// Lets the screen's events run while another PC holds the results file.
-void waitWithEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-QColor colourOf(long long value)
-{
-    return QColor(colour::red(value), colour::green(value), colour::blue(value));
-}
 
 // Half-width blanks take one column and full-width characters two in this font, which keeps the
 // figure columns of the name list under each other.
@@ -72,7 +60,7 @@ namesel::namesel(Session& session, RecordStore* store, QWidget* parent)
     setObjectName(QStringLiteral("namesel"));
     setWindowTitle(QStringLiteral("関連図"));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, colourOf(session.launch.seasonColour));
+    pal.setColor(QPalette::Window, qtColour(session.launch.seasonColour));
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -511,7 +499,7 @@ void namesel::confirmName()
         return;
     }
     m_busy = true;
-    m_session.nameChosenAt = QTime(0, 0).secsTo(m_session.clock.now().time());
+    m_session.nameChosenAt = dates::secondsSinceMidnight(m_session.clock.now().time());
     m_session.student.number = number;
     m_session.student.name = m_session.roster.rosterName(number);
     m_session.student.gradeLabel = m_session.roster.rosterGradeLabel(number);
