@@ -2,6 +2,7 @@
 // of 20000 records, offscreen: how long a switch of view takes on the real widget, and after how
 // long the first rows of the first column are in place ("first_rows_ms").
 #include "app/session.h"
+#include "bigschool.h"
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
@@ -17,15 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace {
 
 using namespace kz;
 
 struct BigSchool {
-    static constexpr int kStudents = 2000;
-    static constexpr int kLevels = 35;
     QTemporaryDir dir;
     FixedClock clock{QDateTime(QDate(2026, 12, 9), QTime(15, 30))};
     SeededRandom random{1};
@@ -39,49 +37,16 @@ struct BigSchool {
         session.config.paths.programData = dir.path() + u'/';
         session.content = 1;
         session.catalogue.title = QStringLiteral("社会");
-        Roster& roster = session.roster;
-        roster.schoolYear = 2026;
-        for (int s = 1; s <= kStudents; ++s) {
-            RosterEntry e;
-            e.studentNumber = s;
-            e.cohortYear = 2026 - (s % 9 + 1) - 6;
-            e.studentName = QStringLiteral("生徒%1").arg(s).leftJustified(20, u' ');
-            roster.listed.append(e);
-            roster.names[s] = e.studentName;
-            roster.cohortYears[s] = e.cohortYear;
-            roster.gradeLabels[s] = fullWidthGradeLabel(s % 9 + 1);
-        }
-        LevelTable& levels = session.levels;
-        levels.levelCount = kLevels;
-        levels.highestLevel = kLevels;
-        for (int l = 1; l <= kLevels; ++l) {
-            LevelSetting& st = levels.level(l).setting;
-            st.targetTime = 120;
-            st.minimumTime = 600;
-            st.clearPoints = 20;
-            st.clearCount = 2;
-            st.multiplier = 1;
-            st.judgeDays = 7;
-            st.banDays = 1;
-            levels.level(l).name = QStringLiteral("ﾚﾍﾞﾙ%1").arg(l);
-            levels.level(l).odd = l % 2 == 1;
-        }
-        std::mt19937 gen(1);
-        std::uniform_int_distribution<int> student(1, kStudents), level(1, kLevels),
-            time(30, 400), days(0, 60);
-        const QDateTime now = clock.now();
-        QByteArray bytes;
-        for (int i = 0; i < 20000; ++i)
-            bytes += ResultRecord::make(now.addDays(-days(gen)).addSecs(-i), student(gen),
-                                        level(gen), time(gen), {})
-                         .encode();
+        session.roster = bench::bigSchoolRoster();
+        session.levels = bench::bigSchoolLevels();
+        const QByteArray bytes = bench::bigSchoolRecords(clock.now());
         QFile f(session.resultsFile());
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         f.close();
         session.student.number = 7;
-        session.student.name = roster.names[7];
-        session.student.gradeLabel = roster.gradeLabels[7];
+        session.student.name = session.roster.names[7];
+        session.student.gradeLabel = session.roster.gradeLabels[7];
 
         screen = std::make_unique<seisekitime1>(session);
         screen->resize(1024, 768);

@@ -1,10 +1,10 @@
 // The browser's rankings of every level of a 35-level content for a school of 2000 students,
 // over a results file of 20000 records (the most the browser reads).
+#include "bigschool.h"
 #include "results/views.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace {
 
@@ -31,44 +31,16 @@ public:
 };
 
 struct BigSchool {
-    static constexpr int kStudents = 2000;
-    static constexpr int kLevels = 35;
     const QDateTime now{QDate(2026, 12, 9), QTime(15, 30)};
     MemoryStore store;
     ResultsFile file{store, QStringLiteral("成績累積データ1.dat")};
     ResultTables tables;
-    Roster roster;
-    LevelTable levels;
+    Roster roster = bench::bigSchoolRoster();
+    LevelTable levels = bench::bigSchoolLevels();
 
     BigSchool()
     {
-        roster.schoolYear = 2026;
-        for (int s = 1; s <= kStudents; ++s) {
-            RosterEntry e;
-            e.studentNumber = s;
-            e.cohortYear = 2026 - (s % 9 + 1) - 6;
-            e.studentName = QStringLiteral("生徒%1").arg(s).leftJustified(20, u' ');
-            roster.listed.append(e);
-            roster.names[s] = e.studentName;
-            roster.cohortYears[s] = e.cohortYear;
-        }
-        levels.levelCount = kLevels;
-        levels.highestLevel = kLevels;
-        for (int l = 1; l <= kLevels; ++l) {
-            LevelSetting& st = levels.level(l).setting;
-            st.targetTime = 120;
-            st.multiplier = 1;
-            st.judgeDays = 7;
-            st.banDays = 1;
-            levels.level(l).name = QStringLiteral("ﾚﾍﾞﾙ%1").arg(l);
-        }
-        std::mt19937 gen(1);
-        std::uniform_int_distribution<int> student(1, kStudents), level(1, kLevels),
-            time(30, 400), days(0, 60);
-        for (int i = 0; i < 20000; ++i)
-            store.bytes += ResultRecord::make(now.addDays(-days(gen)), student(gen), level(gen),
-                                              time(gen), {})
-                               .encode();
+        store.bytes = bench::bigSchoolRecords(now);
         countAttempts(tables, file, levels, now);
     }
 };
