@@ -149,10 +149,7 @@ void MainFrm::connectControls()
     connect(m_next, &QPushButton::clicked, this, [this] { act([](DrillController& c) { c.nextPageView(); }); });
     connect(m_giveUp, &QPushButton::clicked, this, &MainFrm::giveUp);
     connect(m_practiceEnd, &QPushButton::clicked, this, [this] {
-        act([](DrillController& c) {
-            if (!c.attempt().started)
-                c.endPractice();
-        });
+        act([](DrillController& c) { c.endPractice(); });
     });
 
     DrillSidePanel* s = m_side;
@@ -237,7 +234,7 @@ void MainFrm::wordDropped(int label, QPoint globalPos)
 
 void MainFrm::giveUp()
 {
-    if (!m_ctrl || !m_ctrl->giveUpShown() || m_ctrl->busyShown())
+    if (!m_ctrl || !m_ctrl->giveUpShown())
         return;
     if (!m_confirm(drilltext::giveUpQuestion()))
         return;
@@ -346,10 +343,10 @@ void MainFrm::refresh()
     m_prev->setEnabled(c.previousPageEnabled());
     m_next->setEnabled(c.nextPageEnabled());
     // Once the end is being recorded there is nothing left to give up.
-    m_giveUp->setVisible(c.giveUpShown() && !c.busyShown());
+    m_giveUp->setVisible(c.giveUpShown());
     // Practice ends here only before an attempt: a pause of a running attempt is left with
     // "再トライ" (or a give-up), never without a record.
-    m_practiceEnd->setVisible(c.practiceAvailable() && !c.attempt().started);
+    m_practiceEnd->setVisible(c.practiceEndShown());
     m_busy->setVisible(c.busyShown());
     m_busy->setText(c.busyCaption());
     if (m_busy->isVisible())

@@ -143,6 +143,7 @@ public:
     PracticeSession& practice() { return m_practice; }
     const PracticeSession& practice() const { return m_practice; }
     bool practiceAvailable() const;          // memorise and question practice may be used
+    bool practiceEndShown() const;           // "練習終わり": only before an attempt has started
     bool viewOnly() const { return m_viewPage != nullptr; }
     int viewingPage() const { return m_viewing; }
     bool nextPageEnabled() const;

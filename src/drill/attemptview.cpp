@@ -86,12 +86,19 @@ void DrillController::viewLive(int from)
 
 void DrillController::endPractice()
 {
-    if (m_a.started && !m_a.ended && !m_a.paused)
-        return;                              // a running attempt ends only by its own rules
+    // A started attempt, paused or not, ends only by its own rules: "練習終わり" must not let a
+    // student leave it without a record.
+    if (m_a.started)
+        return;
     stopAllTimers();
     m_a.ended = true;
     m_next = NextScreen::StudentScreen;
     ++m_closeFiles;
+}
+
+bool DrillController::practiceEndShown() const
+{
+    return practiceAvailable() && !m_a.started;
 }
 
 bool DrillController::practiceAvailable() const
@@ -171,8 +178,9 @@ void DrillController::typeCharacter(const QString& c, double now)
 
 bool DrillController::giveUpShown() const
 {
-    // Offered for the whole of a recorded attempt.
-    return m_a.recorded && m_a.started && !m_a.ended && !m_a.finished && !m_a.disqualified;
+    // Offered for the whole of a recorded attempt, until its end is being recorded.
+    return m_a.recorded && m_a.started && !m_a.ended && !m_a.finished && !m_a.disqualified
+        && !m_busy;
 }
 
 bool DrillController::redoShown() const
