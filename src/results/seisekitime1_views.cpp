@@ -300,8 +300,7 @@ void seisekitime1::startLevel(int level, bool practice)
         return;
     if (level < 1 || level > levelCount())
         return;
-    const LevelButtonState& state = m_strip.levels[size_t(level)];
-    if (practice ? !(state.enabled && state.practiceButton) : !m_strip.mayStart(level))
+    if (practice ? !m_strip.mayPractise(level) : !m_strip.mayStart(level))
         return;
     // A list still being built is not needed while the drill runs.
     const bool wasBuilding = m_building;

@@ -26,6 +26,14 @@ bool LevelStrip::mayStart(int level) const
     return s.enabled && !s.banNotice;
 }
 
+bool LevelStrip::mayPractise(int level) const
+{
+    if (level < 1 || level >= int(levels.size()))
+        return false;
+    const LevelButtonState& s = levels[size_t(level)];
+    return s.enabled && s.practiceButton;
+}
+
 bool isTeacherName(const QString& studentName)
 {
     return text::trimBlanks(studentName) == QStringLiteral("先生");

@@ -28,6 +28,9 @@ struct LevelStrip {
     // A drill may start at `level`: its button is enabled and no "やりすぎ禁止" notice covers
     // it. The keys go through this test too, so a covered level cannot be started by its key.
     bool mayStart(int level) const;
+    // "練習" may start at `level`: the level offers it and its button is enabled. The notice does
+    // not block it, since practice records nothing.
+    bool mayPractise(int level) const;
 };
 
 // The name that opens every level and the "データ処理" button: the trimmed name is "先生".
