@@ -1,12 +1,12 @@
 // The per-student screen of a school of 2000 students on a 35-level content with a results file
 // of 20000 records, offscreen: how long a switch of view takes on the real widget, and after how
 // long the first rows of the first column are in place ("first_rows_ms").
-#include "app/session.h"
+#include "screens/kit/session.h"
 #include "bigschool.h"
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
-#include "results/seisekitime1.h"
+#include "screens/results/seisekitime1.h"
 #include "sound/cueplayer.h"
 
 #include <QAbstractItemModel>
@@ -35,18 +35,15 @@ struct BigSchool {
     BigSchool()
     {
         session.config.paths.programData = dir.path() + u'/';
-        session.content = 1;
         session.catalogue.title = QStringLiteral("社会");
         session.roster = bench::bigSchoolRoster();
-        session.levels = bench::bigSchoolLevels();
+        session.visit.open(1, session.catalogue.title, bench::bigSchoolLevels());
         const QByteArray bytes = bench::bigSchoolRecords(clock.now());
-        QFile f(session.resultsFile());
+        QFile f(session.config.paths.resultsFile(1));
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         f.close();
-        session.student.number = 7;
-        session.student.name = session.roster.names[7];
-        session.student.gradeLabel = session.roster.gradeLabels[7];
+        session.visit.confirmStudent({7, session.roster.names[7], session.roster.gradeLabels[7]}, 0, false);
 
         screen = std::make_unique<seisekitime1>(session);
         screen->resize(1024, 768);

@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/messages.h"
+#include "screens/kit/messages.h"
 #include "fieldfile/dataerror.h"
 
 #include <exception>

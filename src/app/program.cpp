@@ -1,10 +1,10 @@
 #include "app/program.h"
 
-#include "app/firstfrm.h"
-#include "app/messages.h"
+#include "screens/start/firstfrm.h"
+#include "screens/kit/messages.h"
 #include "app/screencycle.h"
 #include "app/screens.h"
-#include "app/session.h"
+#include "screens/kit/session.h"
 #include "fieldfile/random.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"

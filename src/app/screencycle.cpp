@@ -1,49 +1,21 @@
 #include "app/screencycle.h"
 
-#include "app/basefrm.h"
-#include "app/messages.h"
-#include "app/page.h"
-#include "app/session.h"
+#include "screens/kit/basefrm.h"
+#include "screens/kit/messages.h"
+#include "screens/kit/page.h"
+#include "screens/kit/session.h"
 
 #include <QEvent>
-#include <QMetaObject>
 #include <QWidget>
 
 namespace kz {
-namespace {
 
-bool hasSignal(QObject* o, const char* signature)
-{
-    return o->metaObject()->indexOfSignal(signature) >= 0;
-}
-
-// Connects a screen's signal by name when the screen declares it.
-void link(QObject* from, const char* signature, const char* signal, QObject* to, const char* slot)
-{
-    if (hasSignal(from, signature))
-        QObject::connect(from, signal, to, slot);
-}
-
-// Runs the screen's slot (activate(), begin()) when it has one. DataError passes to the caller.
-void run(QWidget* w, const char* slot)
-{
-    if (w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
-        QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
-}
-
-void activate(QWidget* w)
-{
-    run(w, "activate");
-}
-
-} // namespace
-
-QWidget* ScreenFactory::makeDrill(Session&)
+DrillScreen* ScreenFactory::makeDrill(Session&)
 {
     return nullptr;
 }
 
-QWidget* ScreenFactory::makeFinish(Session&)
+FinishScreen* ScreenFactory::makeFinish(Session&)
 {
     return nullptr;
 }
@@ -96,7 +68,7 @@ QWidget* ScreenCycle::currentWidget() const
 
 void ScreenCycle::hideOthers(QWidget* keep)
 {
-    for (QWidget* w : {m_selection.data(), m_student.data(), m_drill.data(), m_finish.data()})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_selection, m_student, m_drill, m_finish})
         if (w && w != keep)
             w->hide();
 }
@@ -116,41 +88,10 @@ bool ScreenCycle::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ScreenCycle::connectSelection(QWidget* w)
+void ScreenCycle::watch(CycleScreen* screen)
 {
-    w->installEventFilter(this);
-    link(w, "nameConfirmed()", SIGNAL(nameConfirmed()), this, SLOT(showStudent()));
-    link(w, "catalogueRequested()", SIGNAL(catalogueRequested()), this, SLOT(openCatalogue()));
-    link(w, "launcherRequested()", SIGNAL(launcherRequested()), this, SLOT(leave()));
-}
-
-void ScreenCycle::connectStudent(QWidget* w)
-{
-    w->installEventFilter(this);
-    link(w, "drillRequested(int,bool)", SIGNAL(drillRequested(int, bool)), this,
-         SLOT(startDrill(int, bool)));
-    link(w, "backRequested()", SIGNAL(backRequested()), this, SLOT(showSelection()));
-    link(w, "dataManagementRequested()", SIGNAL(dataManagementRequested()), this,
-         SLOT(openDataManagement()));
-    link(w, "levelEditorRequested()", SIGNAL(levelEditorRequested()), this, SLOT(openLevelEditor()));
-    link(w, "graphRequested()", SIGNAL(graphRequested()), this, SLOT(openGraph()));
-    link(w, "printRequested()", SIGNAL(printRequested()), this, SLOT(openPrint()));
-}
-
-void ScreenCycle::connectDrill(QWidget* w)
-{
-    w->installEventFilter(this);
-    link(w, "finished()", SIGNAL(finished()), this, SLOT(showFinish()));
-    link(w, "backToStudent()", SIGNAL(backToStudent()), this, SLOT(showStudent()));
-    link(w, "fatalError(QString)", SIGNAL(fatalError(QString)), this, SLOT(endAfterError(QString)));
-}
-
-void ScreenCycle::connectFinish(QWidget* w)
-{
-    w->installEventFilter(this);
-    link(w, "menuRequested()", SIGNAL(menuRequested()), this, SLOT(showStudent()));
-    link(w, "againRequested()", SIGNAL(againRequested()), this, SLOT(onceMore()));
-    link(w, "fatalError(QString)", SIGNAL(fatalError(QString)), this, SLOT(endAfterError(QString)));
+    screen->installEventFilter(this);
+    connect(screen, &CycleScreen::fatalError, this, &ScreenCycle::endAfterError);
 }
 
 bool ScreenCycle::openSelection()
@@ -169,7 +110,10 @@ bool ScreenCycle::openSelection()
             pal.setColor(QPalette::Window, qtColour(m_session.launch.seasonColour));
             m_selection->setPalette(pal);
             m_selection->setAutoFillBackground(true);
-            connectSelection(m_selection);
+            watch(m_selection);
+            connect(m_selection, &SelectionScreen::nameConfirmed, this, &ScreenCycle::showStudent);
+            connect(m_selection, &SelectionScreen::catalogueRequested, this, &ScreenCycle::openCatalogue);
+            connect(m_selection, &SelectionScreen::launcherRequested, this, &ScreenCycle::leave);
         }
         switchTo(Screen::Selection, m_selection);
         return true;
@@ -194,11 +138,18 @@ void ScreenCycle::showStudent()
                             notReadyText(QStringLiteral("個人の成績画面")));
                 return;
             }
-            connectStudent(m_student);
+            watch(m_student);
+            connect(m_student, &StudentScreen::drillRequested, this, &ScreenCycle::startDrill);
+            connect(m_student, &StudentScreen::backRequested, this, &ScreenCycle::showSelection);
+            connect(m_student, &StudentScreen::dataManagementRequested, this,
+                    &ScreenCycle::openDataManagement);
+            connect(m_student, &StudentScreen::levelEditorRequested, this, &ScreenCycle::openLevelEditor);
+            connect(m_student, &StudentScreen::graphRequested, this, &ScreenCycle::openGraph);
+            connect(m_student, &StudentScreen::printRequested, this, &ScreenCycle::openPrint);
         }
         // On the screen first, so that its own waiting panel shows while it counts.
         switchTo(Screen::Student, m_student);
-        activate(m_student);
+        m_student->activate();
     } catch (const DataError& e) {
         // The data of this content cannot be shown: back to the selection screen, which works.
         m_wait->hide();
@@ -220,10 +171,10 @@ void ScreenCycle::showSelection()
     }
     m_wait->showWaiting();
     // The teachers' rights end with the student who had them.
-    m_session.teacherSignedIn = false;
+    m_session.visit.leaveStudent();
     try {
         switchTo(Screen::Selection, m_selection);
-        activate(m_selection);
+        m_selection->activate();
     } catch (const DataError& e) {
         m_wait->hide();
         showDataError(m_selection, e);
@@ -231,12 +182,10 @@ void ScreenCycle::showSelection()
     }
 }
 
-void ScreenCycle::startDrill(int level, bool practice)
+void ScreenCycle::startDrill()
 {
     if (m_ended)
         return;
-    m_session.currentLevel = level;
-    m_session.practiceMode = practice;
     QWidget* from = currentWidget();
     m_wait->showWaiting();
     if (!m_drill) {
@@ -246,7 +195,9 @@ void ScreenCycle::startDrill(int level, bool practice)
             tell(from ? from : m_student.data(), drillNotReadyText());
             return;
         }
-        connectDrill(m_drill);
+        watch(m_drill);
+        connect(m_drill, &DrillScreen::finished, this, &ScreenCycle::showFinish);
+        connect(m_drill, &DrillScreen::backToStudent, this, &ScreenCycle::showStudent);
     }
     // Full screen first, so that the page is laid out at its size when the attempt begins; the
     // waiting screen stays over it while the worksheet loads.
@@ -255,7 +206,7 @@ void ScreenCycle::startDrill(int level, bool practice)
     hideOthers(m_drill);
     m_wait->raise();
     try {
-        run(m_drill, "begin");
+        m_drill->begin();
         m_wait->hide();
     } catch (const DataError& e) {
         m_wait->hide();
@@ -264,11 +215,6 @@ void ScreenCycle::startDrill(int level, bool practice)
         if (m_current == Screen::Drill)
             showStudent();
     }
-}
-
-void ScreenCycle::onceMore()
-{
-    startDrill(m_session.currentLevel, false);
 }
 
 void ScreenCycle::showFinish()
@@ -284,14 +230,19 @@ void ScreenCycle::showFinish()
                 showStudent();
                 return;
             }
-            connectFinish(m_finish);
+            watch(m_finish);
+            connect(m_finish, &FinishScreen::menuRequested, this, &ScreenCycle::showStudent);
+            connect(m_finish, &FinishScreen::againRequested, this, [this] {
+                m_session.visit.chooseSameLevelAgain();
+                startDrill();
+            });
         }
         // The waiting screen stays up while the results file is counted again.
         m_current = Screen::Finish;
         showAsPage(m_finish);
         hideOthers(m_finish);
         m_wait->raise();
-        activate(m_finish);
+        m_finish->activate();
         m_wait->hide();
     } catch (const DataError& e) {
         // The record has been written; the results cannot be shown now.
@@ -307,7 +258,7 @@ void ScreenCycle::endAfterError(const QString&)
         return;
     m_ended = true;
     m_wait->hide();
-    for (QWidget* w : {m_selection.data(), m_student.data(), m_drill.data(), m_finish.data()})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_selection, m_student, m_drill, m_finish})
         if (w)
             w->hide();
     m_current = Screen::None;

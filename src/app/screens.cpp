@@ -1,20 +1,20 @@
 #include "app/screens.h"
 
-#include "app/session.h"
-#include "drill/MainFrm.h"
-#include "results/FrmSyuuryou.h"
-#include "results/seisekitime1.h"
-#include "roster/namesel.h"
+#include "screens/kit/session.h"
+#include "screens/drill/MainFrm.h"
+#include "screens/results/FrmSyuuryou.h"
+#include "screens/results/seisekitime1.h"
+#include "screens/roster/namesel.h"
 
 namespace kz {
 namespace {
 
 class ProgramScreens : public ScreenFactory {
 public:
-    QWidget* makeSelection(Session& session) override { return new namesel(session); }
-    QWidget* makeStudent(Session& session) override { return new seisekitime1(session); }
-    QWidget* makeDrill(Session& session) override { return new MainFrm(session); }
-    QWidget* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
+    SelectionScreen* makeSelection(Session& session) override { return new namesel(session); }
+    StudentScreen* makeStudent(Session& session) override { return new seisekitime1(session); }
+    DrillScreen* makeDrill(Session& session) override { return new MainFrm(session); }
+    FinishScreen* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
 };
 
 } // namespace

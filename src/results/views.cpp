@@ -297,4 +297,14 @@ BrowserView buildView(const ViewRequest& request, const ViewInputs& in, const Re
     return buildView(request, in, records, now);
 }
 
+ViewRequest activationRequest(const QString& gradeFilter, int period)
+{
+    ViewRequest r;
+    r.kind = ViewKind::Points;
+    r.list = ListChoice::First;
+    r.period = period;
+    r.gradeFilter = gradeFilter;
+    return r;
+}
+
 } // namespace kz

@@ -104,4 +104,7 @@ qint64 recordsNeeded(const ViewRequest& request);
 BrowserView buildView(const ViewRequest& request, const ViewInputs& in, const ResultsFile& file,
                       const QDateTime& now);
 
+// The request every activation starts with: points, cumulative ranking, the given filter.
+ViewRequest activationRequest(const QString& gradeFilter, int period);
+
 } // namespace kz

@@ -3,7 +3,7 @@
 #include "tool/commands.h"
 
 #include "config/configuration.h"
-#include "config/leveltable.h"
+#include "visit/visit.h"
 #include "fieldfile/random.h"
 #include "roster/roster.h"
 #include "tool/checkextras.h"
@@ -148,9 +148,7 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
         for (const CatalogueEntry& entry : content.worksheets)
             checkWorksheet(report, context, entry.fileName);
         try {
-            LevelTable table = loadLevelTable(paths, c);
-            deriveLevels(table, content);
-            prepareLevels(table);
+            Visit::preparedLevels(paths, catalogue, c);
         } catch (const DataError& e) {
             report.add(e);
         }

@@ -2,6 +2,7 @@
 
 #include "config/configuration.h"
 #include "config/leveltable.h"
+#include "visit/visit.h"
 #include "fieldfile/random.h"
 #include "roster/roster.h"
 #include "worksheet/catalogue.h"
@@ -124,10 +125,8 @@ int cmdLevels(const Options& o, QTextStream& out, QTextStream& err)
     const int content = contentArgument(o.args[0]);
     const Configuration config = loadConfiguration(o.appFolder);
     const Catalogue catalogue = readCatalogueForSelection(config.paths);
-    const CatalogueContent& c = contentOf(catalogue, content);
-    LevelTable table = loadLevelTable(config.paths, content);
-    deriveLevels(table, c);
-    prepareLevels(table);
+    contentOf(catalogue, content);
+    const LevelTable table = Visit::preparedLevels(config.paths, catalogue, content);
     writeRow(out, QString("level name file mark odd recordable target minimum clearPoints clearCount "
                           "multiplier banCount banPoints judgeDays banDays")
                       .split(u' '));

@@ -12,6 +12,7 @@
 #include "results/views.h"
 #include "roster/roster.h"
 #include "tool/checkextras.h"
+#include "visit/visit.h"
 #include "worksheet/catalogue.h"
 
 #include <QTextStream>
@@ -43,9 +44,7 @@ struct ContentData {
             throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）")
                                    .arg(content)
                                    .arg(catalogue.contents.size())};
-        levels = loadLevelTable(config.paths, content);
-        deriveLevels(levels, catalogue.contents[content - 1]);
-        prepareLevels(levels);
+        levels = Visit::preparedLevels(config.paths, catalogue, content);
         roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
         file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), sleepMs);
         if (aggregate)

@@ -6,16 +6,16 @@
 #include "fakescreens.h"
 
 #include "app/application.h"
-#include "app/basefrm.h"
-#include "app/firstfrm.h"
-#include "app/frmver.h"
-#include "app/messages.h"
+#include "screens/kit/basefrm.h"
+#include "screens/start/firstfrm.h"
+#include "screens/start/frmver.h"
+#include "screens/kit/messages.h"
 #include "app/program.h"
-#include "app/session.h"
-#include "app/teachersignin.h"
+#include "screens/kit/session.h"
+#include "screens/kit/teachersignin.h"
 #include "platform/clock.h"
 #include "platform/passcode.h"
-#include "roster/namesel.h"
+#include "screens/roster/namesel.h"
 #include "platform/singleinstance.h"
 #include "platform/soundoutput.h"
 #include "sound/cueplayer.h"
@@ -34,6 +34,8 @@
 #include <QTest>
 
 #include <cstdio>
+
+Q_DECLARE_METATYPE(kz::TeacherSignIn)
 
 namespace kz::test {
 
@@ -229,11 +231,11 @@ void AppTest::theCycleGoesToTheStudentScreenAndBack()
     QVERIFY(!run.screens->selection->isVisible());
     QCOMPARE(student->activations, 1);
 
-    run.program->session()->teacherSignedIn = true;
+    run.program->session()->visit.confirmStudent({4, QStringLiteral("先生"), QString()}, 0, true);
     emit student->backRequested();
     QCOMPARE(cycle->current(), ScreenCycle::Screen::Selection);
     QVERIFY(run.screens->selection->isVisible() && !student->isVisible());
-    QVERIFY(!run.program->session()->teacherSignedIn);
+    QVERIFY(!run.program->session()->visit.teacherSignedIn());
     QCOMPARE(run.screens->selection->activations, 1);
 
     // The per-student screen is kept and activated afresh each time.
@@ -252,13 +254,12 @@ void AppTest::theCycleRefusesTheDrillAndTheTeacherScreensWithAMessage()
     emit run.screens->selection->nameConfirmed();
     FakeStudent* student = run.screens->student;
 
-    emit student->drillRequested(3, true);
+    run.program->session()->visit.chooseLevel(3, true);
+    emit student->drillRequested();
     QCOMPARE(boxes.messages().size(), size_t(1));
     QCOMPARE(boxes.messages()[0].text, ScreenCycle::drillNotReadyText());
     QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::Student);
     QVERIFY(student->isVisible());
-    QCOMPARE(run.program->session()->currentLevel, 3);
-    QVERIFY(run.program->session()->practiceMode);
 
     emit student->dataManagementRequested();
     emit student->levelEditorRequested();
@@ -331,22 +332,20 @@ void AppTest::teacherSignIn_data()
 {
     QTest::addColumn<QString>("stored");  // empty: none set
     QTest::addColumn<QString>("entered"); // "<cancel>": the dialog is cancelled
-    QTest::addColumn<bool>("opens");
-    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<TeacherSignIn>("result");
     QTest::addColumn<QString>("message");
-    QTest::newRow("right passcode") << "sensei" << "sensei" << true << true << "";
-    QTest::newRow("wrong passcode") << "sensei" << "seito" << false << false << "パスコードが違います。";
-    QTest::newRow("cancelled") << "sensei" << "<cancel>" << false << false << "";
+    QTest::newRow("right passcode") << "sensei" << "sensei" << TeacherSignIn::SignedIn << "";
+    QTest::newRow("wrong passcode") << "sensei" << "seito" << TeacherSignIn::Refused << "パスコードが違います。";
+    QTest::newRow("cancelled") << "sensei" << "<cancel>" << TeacherSignIn::Refused << "";
     QTest::newRow("none set: opens without rights")
-        << "" << "" << true << false << "kanrenzu-tool teacher-passcode";
+        << "" << "" << TeacherSignIn::WithoutRights << "kanrenzu-tool teacher-passcode";
 }
 
 void AppTest::teacherSignIn()
 {
     QFETCH(QString, stored);
     QFETCH(QString, entered);
-    QFETCH(bool, opens);
-    QFETCH(bool, signedIn);
+    QFETCH(TeacherSignIn, result);
     QFETCH(QString, message);
     AppTree t;
     if (!stored.isEmpty()) {
@@ -356,17 +355,14 @@ void AppTest::teacherSignIn()
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
-    Session& s = *run.program->session();
-    s.teacherSignedIn = true; // left over from before: never kept by mistake
     int asked = 0;
-    const bool result = askTeacherPasscode(nullptr, s, [&](QWidget*) -> std::optional<QString> {
+    const TeacherSignIn got = askTeacherPasscode(nullptr, t.programData(), [&](QWidget*) -> std::optional<QString> {
         ++asked;
         if (entered == QStringLiteral("<cancel>"))
             return std::nullopt;
         return entered;
     });
-    QCOMPARE(result, opens);
-    QCOMPARE(s.teacherSignedIn, signedIn);
+    QCOMPARE(got, result);
     QCOMPARE(asked, stored.isEmpty() ? 0 : 1);
     if (message.isEmpty()) {
         QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
@@ -383,6 +379,7 @@ void AppTest::waitingAndVersionWindowsShowTheirTexts()
     QVERIFY(wait.isVisible());
     const auto labels = wait.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0]->text(), waitingText());
     QCOMPARE(labels[0]->text(), QStringLiteral("Just a moment, please."));
 
     frmver box;
@@ -402,7 +399,6 @@ void AppTest::thePasscodeDialogTakesTheTypedPasscode()
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
-    Session& s = *run.program->session();
     bool typed = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -413,9 +409,8 @@ void AppTest::thePasscodeDialogTakesTheTypedPasscode()
         typed = true;
         dialog->accept();
     });
-    QVERIFY(askTeacherPasscode(nullptr, s));
+    QCOMPARE(askTeacherPasscode(nullptr, t.programData()), TeacherSignIn::SignedIn);
     QVERIFY(typed);
-    QVERIFY(s.teacherSignedIn);
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
 }
 
@@ -436,7 +431,7 @@ void AppTest::theProgramsOwnScreensStartOnTheDemonstrationTree()
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
     auto* selection = qobject_cast<namesel*>(program.cycle()->selectionScreen());
     QVERIFY(selection && selection->isVisible());
-    QCOMPARE(selection->chosenContent(), 0);
+    QCOMPARE(program.session()->visit.content(), 0);
 }
 
 void AppTest::aMissingCatalogueIsShownAndTheProgramEnds()

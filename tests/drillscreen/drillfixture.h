@@ -2,10 +2,10 @@
 // A drill screen over a small data tree: a session with a fixed clock, a seeded random source,
 // sounds that are only noted, a level table of three levels and the worksheets they use.
 
-#include "app/messages.h"
-#include "app/session.h"
-#include "drill/MainFrm.h"
-#include "drill/drillscreen_area.h"
+#include "screens/kit/messages.h"
+#include "screens/kit/session.h"
+#include "screens/drill/MainFrm.h"
+#include "screens/drill/drillscreen_area.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "platform/soundoutput.h"
@@ -61,6 +61,7 @@ struct DrillFixture {
     std::unique_ptr<CuePlayer> cues;
     std::unique_ptr<Session> session;
     std::unique_ptr<MainFrm> frm;
+    LevelTable levels;  // the content's table; start() opens it
 
     DrillFixture()
     {
@@ -77,17 +78,12 @@ struct DrillFixture {
         s.config.paths.dataFolder = tree.path(QStringLiteral("関連図/data/"));
         s.config.common.orgCode = QStringLiteral("12345");
         s.config.common.orgName = QStringLiteral("東町教室");
-        s.content = 1;
-        s.student.number = 7;
-        s.student.name = QStringLiteral("山田太郎");
-        s.student.gradeLabel = QStringLiteral("中１");
-        s.nameChosenAt = 9 * 3600 + 30 * 60;
         level(1, QStringLiteral("ﾚﾍﾞﾙ1"), QString::fromUtf8(kPlain), true);
         level(2, QStringLiteral("練習ﾚﾍﾞﾙ"), QString::fromUtf8(kPlain), true);
         level(3, QStringLiteral("ﾚﾍﾞﾙ3"), QString::fromUtf8(kPictures), true);
         level(4, QStringLiteral("ﾚﾍﾞﾙ4"), QString::fromUtf8(kMarkers), true);
-        s.levels.levelCount = 4;
-        s.levels.highestLevel = 4;
+        levels.levelCount = 4;
+        levels.highestLevel = 4;
         tree.makeFolder(QStringLiteral("関連図/data"));
         tree.makeFolder(QStringLiteral("音フォルダ"));
         writePlain();
@@ -97,7 +93,7 @@ struct DrillFixture {
 
     void level(int i, const QString& name, const QString& file, bool recordable)
     {
-        Level& l = session->levels.level(i);
+        Level& l = levels.level(i);
         l.name = name;
         l.file = file;
         l.recordable = recordable;
@@ -146,10 +142,14 @@ struct DrillFixture {
         tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kMarkers), t);
     }
 
+    // Opens the content with `levels` for 山田太郎 (name chosen at 9:30) and starts `level`.
     void start(int level, bool practice = false)
     {
-        session->currentLevel = level;
-        session->practiceMode = practice;
+        Visit& visit = session->visit;
+        visit.open(1, QStringLiteral("社会"), levels);
+        visit.confirmStudent({7, QStringLiteral("山田太郎"), QStringLiteral("中１")}, 9 * 3600 + 30 * 60,
+                             false);
+        visit.chooseLevel(level, practice);
         frm->show();
         frm->begin();
     }
@@ -204,8 +204,7 @@ struct DrillFixture {
 
     std::vector<NumberedRecord> records() const
     {
-        PosixRecordStore store;
-        return ResultsFile(store, session->resultsFile()).readAll();
+        return session->resultsFile().readAll();
     }
 };
 

@@ -7,9 +7,9 @@
 // one of: start wrong right sentences sentencewrong page2 viewback busy memorise practice chars auto sentencepractice
 // redo.
 
-#include "app/session.h"
-#include "drill/MainFrm.h"
-#include "drill/drillscreen_area.h"
+#include "screens/kit/session.h"
+#include "screens/drill/MainFrm.h"
+#include "screens/drill/drillscreen_area.h"
 #include "drill/page.h"
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
@@ -128,20 +128,18 @@ int main(int argc, char** argv)
         qWarning("%s", qPrintable(e.text()));
         return 1;
     }
-    s.content = 9;   // a results file of its own
     const bool practice = QStringList{"memorise", "practice", "chars", "auto", "sentencepractice"}.contains(stage);
-    Level& l = s.levels.level(1);
+    LevelTable levels;
+    levels.levelCount = 1;
+    Level& l = levels.level(1);
     l.name = QStringLiteral("ﾚﾍﾞﾙ1");
     l.file = file;
-    l.recordable = true;
     l.setting.targetTime = 60;
     l.setting.minimumTime = 300;
-    s.student.number = 3;
-    s.student.name = QStringLiteral("東町　はなこ");
-    s.student.gradeLabel = QStringLiteral("中１");
-    s.nameChosenAt = QTime::currentTime().msecsSinceStartOfDay() / 1000 - 600;
-    s.currentLevel = 1;
-    s.practiceMode = practice;
+    s.visit.open(9, QString(), levels); // a results file of its own
+    s.visit.confirmStudent({3, QStringLiteral("東町　はなこ"), QStringLiteral("中１")},
+                           QTime::currentTime().msecsSinceStartOfDay() / 1000 - 600, false);
+    s.visit.chooseLevel(1, practice);
 
     MainFrm f(s);
     f.setConfirm([](const QString&) { return true; });

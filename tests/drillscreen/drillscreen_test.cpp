@@ -2,7 +2,7 @@
 
 #include "drillfixture.h"
 
-#include "drill/drillscreen_panels.h"
+#include "screens/drill/drillscreen_panels.h"
 #include "drill/page.h"
 
 #include <QLabel>
@@ -77,9 +77,9 @@ void DrillScreenTest::answeringEveryBlankRecordsOneResult()
     QCOMPARE(int(recs[0].record.studentNumber), 7);
     QCOMPARE(int(recs[0].record.level), 1);
     QCOMPARE(int(recs[0].record.resultTime), 20);
-    QCOMPARE(f.session->lastResultTime, 20);
-    QCOMPARE(f.session->lastEndReason, 0);
-    QCOMPARE(f.session->lastFlags.recordNumber, qint64(1));
+    QCOMPARE(f.session->visit.lastResult().resultTime, 20);
+    QCOMPARE(f.session->visit.lastResult().endReason, EndReason::Normal);
+    QCOMPARE(f.session->visit.lastResult().flags.recordNumber, qint64(1));
     QCOMPARE(done.size(), 1);
 }
 
@@ -181,8 +181,8 @@ void DrillScreenTest::endingsRecordTheirCodes()
     const auto recs = f.records();
     QCOMPARE(recs.size(), size_t(1));
     QCOMPARE(int(recs[0].record.resultTime), code);
-    QCOMPARE(f.session->lastResultTime, code);
-    QCOMPARE(f.session->lastEndReason, reason);
+    QCOMPARE(f.session->visit.lastResult().resultTime, code);
+    QCOMPARE(int(f.session->visit.lastResult().endReason), reason);
 }
 
 void DrillScreenTest::picturesAreDraggedIntoPlaceAndJudged()
@@ -289,13 +289,13 @@ void DrillScreenTest::aMissingWorksheetGoesBackWithAMessage()
 {
     DrillFixture f;
     MessageCapture boxes;
-    f.session->levels.level(1).file = QStringLiteral("12345-0001ないファイル.txt");
+    f.levels.level(1).file = QStringLiteral("12345-0001ないファイル.txt");
     QSignalSpy back(f.frm.get(), &MainFrm::backToStudent);
     f.start(1);
     QCOMPARE(back.size(), 1);
     QCOMPARE(boxes.messages().size(), size_t(1));
     QVERIFY2(boxes.messages()[0].text.contains(QStringLiteral("ないファイル")), qPrintable(boxes.all()));
-    QVERIFY(!QFile::exists(f.session->resultsFile()));
+    QVERIFY(!QFile::exists(f.session->resultsFile().path()));
 }
 
 void DrillScreenTest::aPracticeLevelRecordsNothing()
@@ -312,7 +312,7 @@ void DrillScreenTest::aPracticeLevelRecordsNothing()
     QCOMPARE(back.size(), 1);
     QTest::qWait(50);
     QCOMPARE(done.size(), 0);
-    QVERIFY(!QFile::exists(f.session->resultsFile()));
+    QVERIFY(!QFile::exists(f.session->resultsFile().path()));
 }
 
 void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
@@ -374,7 +374,7 @@ void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
     QSignalSpy back(f.frm.get(), &MainFrm::backToStudent);
     f.button("practiceEndButton")->click();
     QCOMPARE(back.size(), 1);
-    QVERIFY(!QFile::exists(f.session->resultsFile()));
+    QVERIFY(!QFile::exists(f.session->resultsFile().path()));
 }
 
 void DrillScreenTest::theCharacterPanelFillsALabel()
@@ -429,7 +429,7 @@ void DrillScreenTest::aSoundDeviceThatKeepsFailingEndsTheProgram()
     // The screen is dead: no timer runs on, nothing is recorded.
     for (QTimer* t : f.frm->findChildren<QTimer*>())
         QVERIFY(!t->isActive());
-    QVERIFY(!QFile::exists(f.session->resultsFile()));
+    QVERIFY(!QFile::exists(f.session->resultsFile().path()));
 }
 
 void DrillScreenTest::pageFitsBothClassroomScreens()

@@ -3,10 +3,10 @@
 #include "finishfixture.h"
 #include "testtree.h"
 
-#include "app/session.h"
+#include "screens/kit/session.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
-#include "results/FrmSyuuryou.h"
+#include "screens/results/FrmSyuuryou.h"
 #include "sound/cueplayer.h"
 
 #include <QLabel>
@@ -85,27 +85,24 @@ private:
         session = std::make_unique<Session>(clock, random, *cues);
         session->config.paths.programData = tree.path(QStringLiteral("関連図/"));
         tree.makeFolder(QStringLiteral("関連図"));
-        session->content = 1;
-        session->contentCaption = QStringLiteral("理科・植物のつくり");
-        session->levels = test::finishLevelTable();
+        LevelTable levels = test::finishLevelTable();
         for (int l = 1; l <= 6; ++l)
-            session->levels.level(l).setting.banCount = c.banCount;
-        session->student.number = kStudent;
-        session->student.name = QStringLiteral("山田　花子          ");
+            levels.level(l).setting.banCount = c.banCount;
+        Visit& visit = session->visit;
+        visit.open(1, QStringLiteral("理科・植物のつくり"), levels);
+        visit.confirmStudent({kStudent, QStringLiteral("山田　花子          "), QString()}, 0, false);
 
         QByteArray bytes;
         for (const test::Earlier& e : c.earlier)
             bytes += test::earlierRecord(e).encode();
         tree.writeBytes(QStringLiteral("関連図/成績累積データ1.dat"), bytes);
 
-        PosixRecordStore store;
-        const ResultsFile file(store, session->resultsFile());
-        countAttempts(session->tables, file, session->levels, test::kFinishNow.addSecs(-60));
-        session->currentLevel = c.level;
-        session->lastResultTime = c.result;
-        session->lastEndReason = c.endReason;
-        session->lastFlags = recordAttempt(session->tables, file, session->levels, c.level,
-                                           kStudent, c.result, test::kFinishNow, {});
+        const ResultsFile file = session->resultsFile();
+        countAttempts(session->tables, file, visit.levels(), test::kFinishNow.addSecs(-60));
+        visit.chooseLevel(c.level, false);
+        visit.recorded(recordAttempt(session->tables, file, visit.levels(), c.level, kStudent,
+                                     c.result, test::kFinishNow, {}));
+        visit.ended(c.result, EndReason(c.endReason));
 
         screen = std::make_unique<FrmSyuuryou>(*session);
         output.screen = screen.get();
@@ -173,8 +170,8 @@ private slots:
         // Each sound begins with the outcome already on the screen.
         for (const QString& line : output.resultLineAtPlay)
             QCOMPARE(line, shown("resultLine"));
-        QVERIFY(!session->lastFlags.newPersonalBest);
-        QVERIFY(!session->lastFlags.newOverallBest);
+        QVERIFY(!session->visit.lastResult().flags.newPersonalBest);
+        QVERIFY(!session->visit.lastResult().flags.newOverallBest);
         QVERIFY(child<QPushButton>("againButton")->isVisible());
     }
 

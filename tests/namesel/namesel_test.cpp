@@ -1,13 +1,13 @@
 // The selection screen driven through its real widgets, offscreen.
 
-#include "app/messages.h"
-#include "app/session.h"
+#include "screens/kit/messages.h"
+#include "screens/kit/session.h"
 #include "config/configuration.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
-#include "roster/namesel.h"
+#include "screens/roster/namesel.h"
 #include "sound/cueplayer.h"
 #include "testtree.h"
 
@@ -71,8 +71,8 @@ struct Fixture {
     test::FixedRandom random{{0.0}};
     RecordingSoundOutput output;
     std::unique_ptr<CuePlayer> cues;
-    std::unique_ptr<Session> session;
     PosixRecordStore store{false};
+    std::unique_ptr<Session> session;
 
     Fixture()
     {
@@ -101,7 +101,7 @@ struct Fixture {
 
         cues = std::make_unique<CuePlayer>(loadSoundCues(tree.path(QStringLiteral("音フォルダ/新音ファイル.txt"))),
                                            output, random);
-        session = std::make_unique<Session>(clock, random, *cues);
+        session = std::make_unique<Session>(clock, random, *cues, &store);
         AppPaths& p = session->config.paths;
         p.appFolder = tree.path(QStringLiteral("関連図/"));
         p.dataRoot = tree.root();
@@ -158,7 +158,7 @@ private:
 
     void open()
     {
-        screen = std::make_unique<namesel>(*f->session, &f->store);
+        screen = std::make_unique<namesel>(*f->session);
         screen->resize(1024, 768);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
@@ -211,10 +211,10 @@ private slots:
     {
         chooseRiver();
         QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
-        QVERIFY(!child<QLabel>(*screen, "waitingPanel")->isVisible());
+        QVERIFY(!child<QWidget>(*screen, "waitingPanel")->isVisible());
         QCOMPARE(child<QLabel>(*screen, "contentTitle")->text(), QStringLiteral("川と平野"));
-        QCOMPARE(f->session->content, 1);
-        QCOMPARE(f->session->levels.levelCount, 2);
+        QCOMPARE(f->session->visit.content(), 1);
+        QCOMPARE(f->session->visit.levels().levelCount, 2);
         QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
         QVERIFY(child<QRadioButton>(*screen, "displayMode2")->isChecked());
         QCOMPARE(child<QComboBox>(*screen, "gradeFilter")->currentText(), QStringLiteral("全学年"));
@@ -258,8 +258,8 @@ private slots:
         QVERIFY(child<QPushButton>(*screen, "contentOkButton")->isEnabled());
         QVERIFY(list->isEnabled());
         QVERIFY(list->selectedItems().isEmpty());
-        QVERIFY(!child<QLabel>(*screen, "waitingPanel")->isVisible());
-        QCOMPARE(f->session->content, 0);
+        QVERIFY(!child<QWidget>(*screen, "waitingPanel")->isVisible());
+        QCOMPARE(f->session->visit.content(), 0);
     }
 
     void aMissingOrBrokenLevelTableKeepsThePanelOpen_data()
@@ -278,12 +278,12 @@ private slots:
         QCOMPARE(messages->messages().size(), size_t(1));
         QVERIFY2(messages->all().contains(file), qPrintable(messages->all()));
         QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
-        QCOMPARE(f->session->content, 0);
+        QCOMPARE(f->session->visit.content(), 0);
         // The other contents stay usable.
         messages->clear();
         chooseRiver();
         QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
-        QCOMPARE(f->session->content, 1);
+        QCOMPARE(f->session->visit.content(), 1);
     }
 
     void eachDisplayModeShowsItsColumns_data()
@@ -356,12 +356,12 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 5));
         QTest::keyClick(child<QComboBox>(*screen, "gradeFilter"), Qt::Key_1); // anywhere on the screen
         QCOMPARE(confirmed.count(), 1);
-        QCOMPARE(f->session->student.number, 12);
-        QCOMPARE(f->session->student.trimmedName(), QStringLiteral("山田太郎"));
-        QCOMPARE(f->session->student.gradeLabel, QStringLiteral("小１"));
-        QCOMPARE(f->session->nameChosenAt, 36005);
-        QCOMPARE(f->session->levels.highestLevel, 2);
-        QVERIFY(f->session->levels.level(2).recordable);
+        QCOMPARE(f->session->visit.student().number, 12);
+        QCOMPARE(f->session->visit.student().trimmedName(), QStringLiteral("山田太郎"));
+        QCOMPARE(f->session->visit.student().gradeLabel, QStringLiteral("小１"));
+        QCOMPARE(f->session->visit.nameChosenAt(), 36005);
+        QCOMPARE(f->session->visit.levels().highestLevel, 2);
+        QVERIFY(f->session->visit.levels().level(2).recordable);
         QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
         QVERIFY(f->output.played().isEmpty());
         // Coming back from the per-student screen rebuilds the list and offers "O.K." again.
@@ -396,7 +396,7 @@ private slots:
         else
             QTest::mouseClick(child<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
         QCOMPARE(confirmed.count(), 1);
-        QCOMPARE(f->session->student.number, 30);
+        QCOMPARE(f->session->visit.student().number, 30);
         if (how == 2)
             QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小3 佐藤　　　　  　"));
     }
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(f->output.played().size(), 3);
         QVERIFY(f->output.played().first().endsWith(QStringLiteral("音フォルダ/ng.wav")));
         QVERIFY(child<QPushButton>(*screen, "nameOkButton")->isVisible());
-        QCOMPARE(f->session->student.number, 0);
+        QCOMPARE(f->session->visit.student().number, 0);
     }
 
     void theTeacherGivesThePasscode_data()
@@ -427,10 +427,9 @@ private slots:
         QFETCH(bool, accepted);
         chooseRiver();
         int asked = 0;
-        screen->setPasscodeAsker([&](QWidget*, Session& s) {
+        screen->setPasscodeAsker([&](QWidget*, const QString&) {
             ++asked;
-            s.teacherSignedIn = accepted;
-            return accepted;
+            return accepted ? TeacherSignIn::SignedIn : TeacherSignIn::Refused;
         });
         QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
         auto* view = child<QListView>(*screen, "nameList");
@@ -438,9 +437,10 @@ private slots:
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QCOMPARE(asked, 1);
         QCOMPARE(confirmed.count(), accepted ? 1 : 0);
+        QCOMPARE(f->session->visit.teacherSignedIn(), accepted);
         QCOMPARE(child<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
         // Confirmed, the waiting panel covers the change to the next screen.
-        QCOMPARE(child<QLabel>(*screen, "waitingPanel")->isVisible(), accepted);
+        QCOMPARE(child<QWidget>(*screen, "waitingPanel")->isVisible(), accepted);
     }
 
     void theButtonsAndKeysLeaveTheScreen()

@@ -3,7 +3,7 @@
 // results file written record by record, a roster and a content held in memory, a fixed clock.
 
 #include "../views/viewsfixture.h"
-#include "app/session.h"
+#include "screens/kit/session.h"
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
@@ -22,6 +22,8 @@ struct Classroom {
     CuePlayer cues{SoundCueList(), output, random};
     Session session{clock, random, cues};
     QByteArray records;
+    int m_student = 1;
+    bool m_signedIn = false;
 
     // Pupils: 1 山田 小３, 2 佐藤 中２, 3 鈴木 小５, 4 先生, 5 山田先生.
     explicit Classroom(int levelCount = 4)
@@ -30,21 +32,30 @@ struct Classroom {
         session.config.common.orgName = QStringLiteral("みどり塾");
         session.config.common.orgCode = QStringLiteral("12345");
         session.catalogue.title = QStringLiteral("社会");
-        session.content = 1;
         session.roster = makeRoster({{1, 3, u"山田"}, {2, 8, u"佐藤"}, {3, 5, u"鈴木"},
                                      {4, 0, u"先生"}, {5, 0, u"山田先生"}});
-        session.levels = makeLevels(levelCount);
+        levels = makeLevels(levelCount);
         choose(1);
     }
 
+    // The content's level table as the visit opens it: reopen() after changing it.
+    LevelTable levels;
+
     void choose(int student, bool signedIn = false)
     {
-        session.student.number = student;
-        session.student.name = session.roster.rosterName(student);
-        session.student.gradeLabel = session.roster.rosterGradeLabel(student);
-        session.teacherSignedIn = signedIn;
-        // Chosen at 15:10, twenty minutes before the clock's 15:30.
-        session.nameChosenAt = 15 * 3600 + 10 * 60;
+        m_student = student;
+        m_signedIn = signedIn;
+        reopen();
+    }
+
+    // Opens the content with `levels` and confirms the chosen student, chosen at 15:10, twenty
+    // minutes before the clock's 15:30.
+    void reopen()
+    {
+        session.visit.open(1, session.catalogue.title, levels);
+        session.visit.confirmStudent({m_student, session.roster.rosterName(m_student),
+                                      session.roster.rosterGradeLabel(m_student)},
+                                     15 * 3600 + 10 * 60, m_signedIn);
     }
 
     void add(int student, int level, int resultTime, const QDateTime& at)

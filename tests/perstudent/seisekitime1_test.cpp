@@ -3,9 +3,9 @@
 
 #include "classroom.h"
 
-#include "app/messages.h"
-#include "results/seisekitime1.h"
-#include "results/seisekitime1_column.h"
+#include "screens/kit/messages.h"
+#include "screens/results/seisekitime1.h"
+#include "screens/results/seisekitime1_column.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,7 +65,7 @@ private slots:
     void gradeFilterHidesButKeepsRanks();
     void keysStartLevelsAndGoBack();
     void keysWaitForTheEndOfActivation();
-    void startAndPracticeSetTheSession();
+    void startAndPracticeChooseTheLevelOfTheVisit();
     void drillStartedDuringABuildLeavesAWholeView();
     void dataPanelOpensTheTeacherScreens();
     void stripScrollsWithManyLevels();
@@ -116,9 +116,10 @@ void StudentScreenTest::headerAndLevelLines()
 {
     Classroom room;
     room.seedLevelOne();
-    room.session.levels.level(2).setting.clearPoints = 9999;
-    room.session.levels.level(2).file = QStringLiteral("12345_0003地理.txt"); // made by 鈴木
-    room.session.levels.level(3).file = QStringLiteral("67890_0003地理.txt"); // another school's
+    room.levels.level(2).setting.clearPoints = 9999;
+    room.levels.level(2).file = QStringLiteral("12345_0003地理.txt"); // made by 鈴木
+    room.levels.level(3).file = QStringLiteral("67890_0003地理.txt"); // another school's
+    room.reopen();
     seisekitime1 screen(room.session);
     screen.show();
     screen.activate();
@@ -151,7 +152,8 @@ void StudentScreenTest::tooMuchPracticeCoversTheStartButton()
 {
     Classroom room;
     room.seedLevelOne();
-    room.session.levels.level(1).setting.banCount = 1; // one attempt a day
+    room.levels.level(1).setting.banCount = 1; // one attempt a day
+    room.reopen();
     seisekitime1 screen(room.session);
     showActive(screen);
     screen.activate();
@@ -271,8 +273,8 @@ void StudentScreenTest::keysStartLevelsAndGoBack()
         QTest::keyClick(&screen, c.key);
         QCOMPARE(drills.count(), c.level ? 1 : 0);
         if (c.level) {
-            QCOMPARE(drills.at(0).at(0).toInt(), c.level);
-            QCOMPARE(drills.at(0).at(1).toBool(), false);
+            QCOMPARE(room.session.visit.level(), c.level);
+            QVERIFY(!room.session.visit.practice());
         }
     }
     QTest::keyClick(&screen, Qt::Key_0);
@@ -298,7 +300,7 @@ void StudentScreenTest::keysWaitForTheEndOfActivation()
     QCOMPARE(drills.count(), 1);
 }
 
-void StudentScreenTest::startAndPracticeSetTheSession()
+void StudentScreenTest::startAndPracticeChooseTheLevelOfTheVisit()
 {
     Classroom room;
     room.seedLevelOne();
@@ -307,15 +309,12 @@ void StudentScreenTest::startAndPracticeSetTheSession()
     screen.activate();
     QSignalSpy drills(&screen, &seisekitime1::drillRequested);
     // The cycle hides the screen when the drill opens: keys stop until the next activation.
-    const auto opens = connect(&screen, &seisekitime1::drillRequested, &screen, [&](int level, bool practice) {
-        QCOMPARE(room.session.currentLevel, level);
-        QCOMPARE(room.session.practiceMode, practice);
-        screen.hide();
-    });
+    const auto opens = connect(&screen, &seisekitime1::drillRequested, &screen, [&] { screen.hide(); });
 
     QTest::mouseClick(part<QPushButton>(screen, "practiceButton1"), Qt::LeftButton);
     QCOMPARE(drills.count(), 1);
-    QCOMPARE(drills.at(0).at(1).toBool(), true);
+    QCOMPARE(room.session.visit.level(), 1);
+    QVERIFY(room.session.visit.practice());
     QVERIFY(!screen.keysAccepted());
 
     screen.show();
@@ -323,8 +322,8 @@ void StudentScreenTest::startAndPracticeSetTheSession()
     QVERIFY(screen.keysAccepted());
     QTest::mouseClick(part<QPushButton>(screen, "levelCaption2"), Qt::LeftButton);
     QCOMPARE(drills.count(), 2);
-    QCOMPARE(drills.at(1).at(0).toInt(), 2);
-    QCOMPARE(drills.at(1).at(1).toBool(), false);
+    QCOMPARE(room.session.visit.level(), 2);
+    QVERIFY(!room.session.visit.practice());
 
     // Without anybody opening the drill the screen stays in use.
     screen.show();
@@ -459,10 +458,11 @@ void StudentScreenTest::layoutFitsBothScreens()
     room.seedLevelOne();
     room.choose(4, true);
     room.session.catalogue.title = QStringLiteral("中学社会　地理の関連図まとめ");
-    room.session.levels.level(1).name = QStringLiteral("世界の気候と暮らしの関連");
-    room.session.levels.level(1).file = QStringLiteral("12345_0005地理.txt"); // by 山田先生
-    room.session.levels.level(1).setting.multiplier = 1.25;
-    room.session.levels.level(1).setting.targetTime = 1200;
+    room.levels.level(1).name = QStringLiteral("世界の気候と暮らしの関連");
+    room.levels.level(1).file = QStringLiteral("12345_0005地理.txt"); // by 山田先生
+    room.levels.level(1).setting.multiplier = 1.25;
+    room.levels.level(1).setting.targetTime = 1200;
+    room.reopen();
     seisekitime1 screen(room.session);
     screen.resize(size);
     screen.show();

@@ -1,352 +1,142 @@
-// A student's whole visit through the program's own screens on the demonstration tree: the
-// selection screen, the per-student screen, the drill, the finish screen and back, with the
-// results file checked after each attempt.
-//
-// The tree is installed once for the whole program, so every test takes a student of its own.
+// One student's visit: the content opened, the student confirmed, the level chosen and how the
+// last attempt ended.
+#include "config/configuration.h"
+#include "results/resulttables.h"
+#include "testtree.h"
+#include "visit/visit.h"
+#include "worksheet/catalogue.h"
 
-#include "visitdriver.h"
+#include <gtest/gtest.h>
 
-#include "fieldfile/dates.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QLabel>
-
-namespace kz::test {
+namespace kz {
 namespace {
 
-// Content rows of the demonstration catalogue.
-constexpr int kRegions = 0;   // 日本の地方と都道府県: 日本の七地方, 東北地方の県, 県庁所在地 (two pages)
-constexpr int kPlants = 1;    // 植物のつくり: 花のつくり (pictures first), 光合成と呼吸, 植物のなかま分け (pictures last)
-constexpr int kTeacher = 1;
+using test::TestTree;
 
-QString labelText(QWidget* w, const QString& name)
+// A content of two worksheets (four levels) and one without any.
+class VisitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        paths.dataFolder = paths.programData = tree.root();
+        QString rows = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n");
+        for (int i = 1; i <= 6; ++i)
+            rows += QStringLiteral("0,0,50,3,1.5,10,500,7,1,,,\n");
+        tree.writeText(QStringLiteral("タイム回数データ1.txt"), rows);
+        tree.writeText(QStringLiteral("タイム回数データ2.txt"), rows);
+        CatalogueContent science{QStringLiteral("理科"),
+                                 {{QStringLiteral("12345-0001植物.txt"), 12},
+                                  {QStringLiteral("12345-0002練習動物.txt"), 8}}};
+        catalogue.contents = {science, CatalogueContent{QStringLiteral("社会"), {}}};
+    }
+
+    TestTree tree;
+    AppPaths paths;
+    Catalogue catalogue;
+    Visit visit;
+    const VisitStudent student{12, QStringLiteral("山田"), QStringLiteral("中２")};
+};
+
+TEST_F(VisitTest, openingAContentDerivesItsLevelsAndConfirmingANamePreparesThem)
 {
-    return VisitDriver::child<QLabel>(w, name)->text();
+    ASSERT_EQ(visit.openContent(paths, catalogue, 1), Visit::Opening::Opened);
+    EXPECT_EQ(visit.content(), 1);
+    EXPECT_EQ(visit.contentCaption(), QStringLiteral("理科"));
+    EXPECT_EQ(visit.levels().levelCount, 4);
+    EXPECT_EQ(visit.levels().level(1).setting.targetTime, 120);
+    EXPECT_FALSE(visit.levels().level(1).recordable) << "prepared only once a name is confirmed";
+
+    visit.confirmStudent(student, 3600, true);
+    EXPECT_EQ(visit.student().number, 12);
+    EXPECT_EQ(visit.nameChosenAt(), 3600);
+    EXPECT_TRUE(visit.teacherSignedIn());
+    EXPECT_TRUE(visit.levels().level(4).recordable);
+    EXPECT_EQ(visit.levels().highestLevel, 4);
+    EXPECT_EQ(visit.levels().level(5).name, QStringLiteral("ﾚﾍﾞﾙ5"));
+
+    visit.leaveStudent();
+    EXPECT_FALSE(visit.teacherSignedIn()) << "the teachers' rights end with the student";
+}
+
+TEST_F(VisitTest, theToolSeesTheLevelTableAsAConfirmedStudentDoes)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.confirmStudent(student, 0, false);
+    const LevelTable tool = Visit::preparedLevels(paths, catalogue, 1);
+    for (int l = 1; l <= LevelTable::kMaxLevel; ++l) {
+        EXPECT_EQ(tool.level(l).name, visit.levels().level(l).name) << l;
+        EXPECT_EQ(tool.level(l).setting.targetTime, visit.levels().level(l).setting.targetTime) << l;
+        EXPECT_EQ(tool.level(l).recordable, visit.levels().level(l).recordable) << l;
+    }
+}
+
+TEST_F(VisitTest, aContentThatCannotBeOpenedLeavesTheVisitAsItWas)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.confirmStudent(student, 0, false);
+    EXPECT_EQ(visit.openContent(paths, catalogue, 2), Visit::Opening::NoWorksheets);
+    EXPECT_THROW(visit.openContent(paths, catalogue, 3), DataError);
+    tree.writeText(QStringLiteral("タイム回数データ2.txt"), QStringLiteral("1,2,3\n"));
+    catalogue.contents[1].worksheets = {{QStringLiteral("12345-0003岩石.txt"), 5}};
+    EXPECT_THROW(visit.openContent(paths, catalogue, 2), DataError);
+    EXPECT_EQ(visit.content(), 1);
+    EXPECT_EQ(visit.student().number, 12);
+
+    visit.closeContent();
+    EXPECT_EQ(visit.content(), 0);
+    EXPECT_EQ(visit.student().number, 0);
+}
+
+TEST_F(VisitTest, theDrillSetupTakesTheChosenLevelAndTheStudentsEarlierAttempts)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.confirmStudent(student, 3600, false);
+    CommonData common;
+    common.orgName = QStringLiteral("みどり塾");
+    visit.chooseLevel(2, true);
+    const DrillSetup s = visit.drillSetup(ResultTables(), common, 1000);
+    EXPECT_EQ(s.level, 2);
+    EXPECT_TRUE(s.practiceMode);
+    EXPECT_TRUE(s.recordable);
+    EXPECT_EQ(s.firstFile, QStringLiteral("12345-0001植物.txt"));
+    EXPECT_EQ(s.passTime, 120);
+    EXPECT_EQ(s.minimumTime, 600);
+    EXPECT_EQ(s.timeLimit, 3000);
+    EXPECT_EQ(s.studentNumber, 12);
+    EXPECT_EQ(s.studentName, QStringLiteral("山田"));
+    EXPECT_EQ(s.grade, QStringLiteral("中２"));
+    EXPECT_EQ(s.schoolName, QStringLiteral("みどり塾"));
+    EXPECT_EQ(s.nameChosenAt, 3600);
+    EXPECT_EQ(s.levelAttempts, 0);
+    EXPECT_DOUBLE_EQ(s.barWidth, 1000);
+
+    visit.chooseSameLevelAgain();
+    EXPECT_EQ(visit.level(), 2);
+    EXPECT_FALSE(visit.practice()) << "once more is an attempt";
+
+    for (int level : {0, 5, 36}) {
+        visit.chooseLevel(level, false);
+        EXPECT_THROW(visit.drillSetup(ResultTables(), common, 1000), DataError) << level;
+    }
+}
+
+TEST_F(VisitTest, theLastResultTravelsFromTheDrillToTheFinishScreenAndTheRecordsAreToldOnce)
+{
+    visit.openContent(paths, catalogue, 1);
+    AttemptFlags flags;
+    flags.newPersonalBest = flags.newOverallBest = flags.alreadyCleared = true;
+    visit.recorded(flags);
+    visit.ended(6000, EndReason::GiveUp);
+    EXPECT_EQ(visit.lastResult().resultTime, 6000);
+    EXPECT_EQ(visit.lastResult().endReason, EndReason::GiveUp);
+    visit.recordsTold();
+    EXPECT_FALSE(visit.lastResult().flags.newPersonalBest);
+    EXPECT_FALSE(visit.lastResult().flags.newOverallBest);
+    EXPECT_TRUE(visit.lastResult().flags.alreadyCleared);
+    visit.beginAttempt();
+    EXPECT_EQ(visit.lastResult().resultTime, 0);
+    EXPECT_EQ(visit.lastResult().endReason, EndReason::Normal);
 }
 
 } // namespace
-
-class VisitTest : public QObject {
-    Q_OBJECT
-private slots:
-    void aWholeVisitRecordsTheAttemptAndGoesRoundTheScreens();
-    void practiceRunsWithoutARecordAndReturnsToTheStudent();
-    void anAttemptThatDoesNotFinishRecordsItsCode_data();
-    void anAttemptThatDoesNotFinishRecordsItsCode();
-    void worksheetsWithPagesAndPicturesRunThrough_data();
-    void worksheetsWithPagesAndPicturesRunThrough();
-    void aSignedInTeacherSeesEveryLevelOpen();
-    void thePageButtonsKeepTheirPlaceWhileAnEarlierPageIsViewed();
-    void aMissingSecondPageIsToldAndTheStudentScreenComesBack();
-    void aFatalErrorOfTheDrillOrTheFinishScreenEndsTheProgram_data();
-    void aFatalErrorOfTheDrillOrTheFinishScreenEndsTheProgram();
-};
-
-void VisitTest::aWholeVisitRecordsTheAttemptAndGoesRoundTheScreens()
-{
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, 5));
-    QCOMPARE(v.session().student.number, 5);
-    QCOMPARE(labelText(v.student(), QStringLiteral("todayLine1")), QStringLiteral("-----"));
-    const size_t before = v.records().size();
-
-    QVERIFY(v.startLevel(1));
-    QVERIFY(!v.student()->isVisible());
-    QVERIFY(v.drill()->isVisible());
-    QVERIFY2(v.controller().attempt().started, "a level button starts the attempt at once");
-    const int earlier = v.controller().attempt().levelAttempts;
-    const int seconds = v.answerAll();
-    QVERIFY2(seconds > 0, qPrintable(boxes.all()));
-    QCOMPARE(v.drill()->findChild<QLabel*>(QStringLiteral("busyPanel"))->text(), QStringLiteral("成績記録中"));
-    const QDateTime endedAt = v.now();
-    QVERIFY(v.handOff(ScreenCycle::Screen::Finish));
-    QVERIFY(v.finish()->isVisible() && !v.drill()->isVisible());
-
-    // One record more: this student, level 1, the time taken, today at the end of the attempt.
-    const std::vector<NumberedRecord> after = v.records();
-    QCOMPARE(after.size(), before + 1);
-    const ResultRecord& r = after.back().record;
-    QCOMPARE(int(r.studentNumber), 5);
-    QCOMPARE(int(r.level), 1);
-    QCOMPARE(int(r.resultTime), seconds);
-    QCOMPARE(r.recordDate, dates::fromDate(kVisitDay.date()));
-    QVERIFY(std::abs(r.recordTime * 86400 - QTime(0, 0).secsTo(endedAt.time())) < 2);
-
-    QCOMPARE(labelText(v.finish(), QStringLiteral("resultLine")), QStringLiteral("今の成績：%1秒").arg(seconds));
-    QVERIFY2(labelText(v.finish(), QStringLiteral("pointsLine")).startsWith(QStringLiteral("獲得ポイント：")),
-             qPrintable(labelText(v.finish(), QStringLiteral("pointsLine"))));
-    QCOMPARE(labelText(v.finish(), QStringLiteral("countLine")), QStringLiteral(" (このレベル　1回目)"));
-    QVERIFY(v.finishButtonsShown());
-
-    // "もう一度": the same level again, as an attempt of its own.
-    QVERIFY(VisitDriver::button(v.finish(), QStringLiteral("againButton"))->isVisible());
-    VisitDriver::button(v.finish(), QStringLiteral("againButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::Drill);
-    QVERIFY(!v.finish()->isVisible());
-    QCOMPARE(v.controller().attempt().level, 1);
-    QVERIFY(v.controller().attempt().started);
-    QCOMPARE(v.controller().attempt().levelAttempts, earlier + 1);
-    const int again = v.answerAll();
-    QVERIFY(again > 0);
-    QVERIFY(v.handOff(ScreenCycle::Screen::Finish));
-    QCOMPARE(v.records().size(), before + 2);
-    QCOMPARE(labelText(v.finish(), QStringLiteral("countLine")), QStringLiteral(" (このレベル　2回目)"));
-    QVERIFY(v.finishButtonsShown());
-
-    // "メニューへ": the per-student screen with the new counts.
-    VisitDriver::button(v.finish(), QStringLiteral("menuButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::Student);
-    QVERIFY(v.student()->isVisible() && !v.finish()->isVisible());
-    QVERIFY2(labelText(v.student(), QStringLiteral("todayLine1")).startsWith(QStringLiteral("2回/")),
-             qPrintable(labelText(v.student(), QStringLiteral("todayLine1"))));
-    QVERIFY(v.student()->keysAccepted());
-
-    // "戻る(0)": the selection screen again.
-    VisitDriver::button(v.student(), QStringLiteral("backButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::Selection);
-    QVERIFY(v.selection()->isVisible() && !v.student()->isVisible());
-    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-}
-
-void VisitTest::practiceRunsWithoutARecordAndReturnsToTheStudent()
-{
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, 6));
-    const size_t before = v.records().size();
-
-    QVERIFY(v.startLevel(1, true));
-    QVERIFY2(!v.controller().attempt().started, "practice waits for the student");
-    QVERIFY(v.controller().practiceAvailable());
-    VisitDriver::button(v.drill(), QStringLiteral("toPracticeButton"))->click();
-    VisitDriver::button(v.drill(), QStringLiteral("showAnswerButton"))->click();
-    v.pass(30);
-    QVERIFY(VisitDriver::button(v.drill(), QStringLiteral("practiceEndButton"))->isVisible());
-    VisitDriver::button(v.drill(), QStringLiteral("practiceEndButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::Student);
-    QVERIFY(v.student()->isVisible() && !v.drill()->isVisible());
-    QCOMPARE(v.records().size(), before);
-    QCOMPARE(labelText(v.student(), QStringLiteral("todayLine1")), QStringLiteral("-----"));
-    QVERIFY(v.student()->keysAccepted());
-    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-}
-
-void VisitTest::anAttemptThatDoesNotFinishRecordsItsCode_data()
-{
-    QTest::addColumn<int>("student");
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("resultLine");
-    QTest::newRow("a give-up") << 7 << "giveUp" << 6000 << "ギブアップ";
-    QTest::newRow("too many wrong answers") << 8 << "wrong" << 5000 << "！！間違いすぎ　失格！！";
-    QTest::newRow("the time running out") << 9 << "timeOut" << 99999 << "記録なし";
-}
-
-void VisitTest::anAttemptThatDoesNotFinishRecordsItsCode()
-{
-    QFETCH(int, student);
-    QFETCH(QString, how);
-    QFETCH(int, code);
-    QFETCH(QString, resultLine);
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, student));
-    const size_t before = v.records().size();
-    QVERIFY(v.startLevel(1));
-    v.answer(true);
-    if (how == QLatin1String("giveUp")) {
-        QPushButton* giveUp = VisitDriver::button(v.drill(), QStringLiteral("giveUpButton"));
-        QVERIFY(giveUp->isVisible());
-        giveUp->click();
-    } else if (how == QLatin1String("wrong")) {
-        for (int i = 0; i < 12 && !v.controller().attempt().disqualified; ++i)
-            QVERIFY(v.answer(false));
-        QVERIFY(v.controller().attempt().disqualified);
-    } else {
-        v.pass(5 * 950);   // five times the minimum line of level 1
-        QCOMPARE(v.drill()->findChild<QLabel*>(QStringLiteral("busyPanel"))->text(), QStringLiteral("時間切れ"));
-    }
-    QVERIFY(v.handOff(ScreenCycle::Screen::Finish));
-    const std::vector<NumberedRecord> after = v.records();
-    QCOMPARE(after.size(), before + 1);
-    QCOMPARE(int(after.back().record.studentNumber), student);
-    QCOMPARE(int(after.back().record.level), 1);
-    QCOMPARE(int(after.back().record.resultTime), code);
-    QCOMPARE(labelText(v.finish(), QStringLiteral("resultLine")), resultLine);
-    QVERIFY(v.finishButtonsShown());
-    VisitDriver::button(v.finish(), QStringLiteral("menuButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::Student);
-    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-}
-
-void VisitTest::worksheetsWithPagesAndPicturesRunThrough_data()
-{
-    QTest::addColumn<int>("content");
-    QTest::addColumn<int>("level");
-    QTest::addColumn<int>("pages");
-    QTest::addColumn<int>("pictureStage");   // a Stage, or Idle for none
-    QTest::newRow("県庁所在地 on two pages") << kRegions << 5 << 2 << int(Stage::Idle);
-    QTest::newRow("花のつくり with pictures first") << kPlants << 1 << 1 << int(Stage::PicturesFirst);
-    QTest::newRow("植物のなかま分け with pictures last") << kPlants << 5 << 1 << int(Stage::PicturesLast);
-    QTest::newRow("光合成と呼吸 with sentences") << kPlants << 3 << 1 << int(Stage::Sentences);
-    QTest::newRow("日本の七地方 with marker boxes") << kRegions << 1 << 1 << int(Stage::Markers);
-}
-
-void VisitTest::worksheetsWithPagesAndPicturesRunThrough()
-{
-    QFETCH(int, content);
-    QFETCH(int, level);
-    QFETCH(int, pages);
-    QFETCH(int, pictureStage);
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    // The teacher may start any level.
-    QVERIFY(v.choose(content, kTeacher));
-    const size_t before = v.records().size();
-    QVERIFY(v.startLevel(level));
-    QList<Stage> stages;
-    int reached = 0;
-    const int seconds = v.answerAll(&stages, &reached);
-    QVERIFY2(seconds > 0, qPrintable(boxes.all()));
-    QCOMPARE(reached, pages);
-    if (Stage(pictureStage) != Stage::Idle)
-        QVERIFY2(stages.contains(Stage(pictureStage)), "the worksheet's special stage was not met");
-    QVERIFY(v.handOff(ScreenCycle::Screen::Finish));
-    const std::vector<NumberedRecord> after = v.records();
-    QCOMPARE(after.size(), before + 1);
-    QCOMPARE(int(after.back().record.level), level);
-    QCOMPARE(int(after.back().record.resultTime), seconds);   // the clock ran on over the pages
-    // A comment's leading "\" is layout, never shown (中部地方 on 日本の七地方 has one).
-    for (const QString& comment : v.markerComments)
-        QVERIFY2(!comment.startsWith(u'\\'), qPrintable(comment));
-    if (Stage(pictureStage) == Stage::Markers)
-        QVERIFY2(v.markerComments.contains(QStringLiteral("北陸・中央高地・東海に分けられる")),
-                 qPrintable(v.markerComments.join(u'|')));
-    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-}
-
-void VisitTest::aSignedInTeacherSeesEveryLevelOpen()
-{
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, 30));   // no attempt in the demonstration's results
-    QVERIFY2(!VisitDriver::button(v.student(), QStringLiteral("startButton2"))->isEnabled(),
-             "a student who has not cleared level 1 cannot start level 2");
-    VisitDriver::button(v.student(), QStringLiteral("backButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::Selection);
-
-    QVERIFY(v.choose(kRegions, kTeacher));
-    QVERIFY(v.session().teacherSignedIn);
-    for (int l = 1; l <= v.student()->levelCount(); ++l)
-        QVERIFY2(VisitDriver::button(v.student(), QStringLiteral("startButton%1").arg(l))->isEnabled(),
-                 qPrintable(QString::number(l)));
-    QVERIFY(v.startLevel(6));
-    QCOMPARE(v.controller().attempt().level, 6);
-    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-}
-
-void VisitTest::thePageButtonsKeepTheirPlaceWhileAnEarlierPageIsViewed()
-{
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, kTeacher));
-    QVERIFY(v.startLevel(5));
-    for (int i = 0; i < 100 && v.controller().attempt().pageNumber == 1; ++i)
-        QVERIFY(v.answer(true));
-    QCOMPARE(v.controller().attempt().pageNumber, 2);
-    QPushButton* previous = VisitDriver::button(v.drill(), QStringLiteral("previousPageButton"));
-    QPushButton* next = VisitDriver::button(v.drill(), QStringLiteral("nextPageButton"));
-    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
-    settle();
-    QVERIFY(previous->isVisible() && previous->isEnabled());
-    const QRect previousAt = previous->geometry();
-    const QRect nextAt = next->geometry();
-    previous->click();   // page 1, view only: "やりなおし" goes away
-    settle();
-    QCOMPARE(v.controller().viewingPage(), 1);
-    QCOMPARE(previous->geometry(), previousAt);
-    QCOMPARE(next->geometry(), nextAt);
-    next->click();       // back to the page being worked on
-    settle();
-    QCOMPARE(v.controller().viewingPage(), 2);
-    QCOMPARE(next->geometry(), nextAt);
-    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-}
-
-// A worksheet page that cannot be read ends the attempt without a record: the attempt was not
-// fair. The student is told which file and is back on the per-student screen.
-void VisitTest::aMissingSecondPageIsToldAndTheStudentScreenComesBack()
-{
-    const QString page2 = demoDataRoot() + QStringLiteral("関連図/data/12345-0007県庁所在地その２.txt");
-    const QString aside = page2 + QStringLiteral(".aside");
-    QVERIFY(QFile::rename(page2, aside));
-    struct Restore {
-        QString from, to;
-        ~Restore() { QFile::rename(from, to); }
-    } restore{aside, page2};
-
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, kTeacher));
-    const size_t before = v.records().size();
-    QVERIFY(v.startLevel(5));
-    for (int i = 0; i < 100 && v.current() == ScreenCycle::Screen::Drill && v.controller().attempt().pageNumber == 1
-                    && !v.controller().attempt().ended;
-         ++i)
-        QVERIFY(v.answer(true));
-    QCOMPARE(v.current(), ScreenCycle::Screen::Student);
-    QVERIFY(v.student()->isVisible() && !v.drill()->isVisible());
-    QCOMPARE(boxes.messages().size(), size_t(1));
-    QVERIFY2(boxes.all().contains(QStringLiteral("県庁所在地その２")), qPrintable(boxes.all()));
-    QCOMPARE(v.records().size(), before);
-    QVERIFY(v.student()->keysAccepted());
-}
-
-void VisitTest::aFatalErrorOfTheDrillOrTheFinishScreenEndsTheProgram_data()
-{
-    QTest::addColumn<bool>("onFinish");
-    QTest::newRow("drill") << false;
-    QTest::newRow("finish screen") << true;
-}
-
-// A sound that cannot be played ends the program after its message (the screen shows it).
-void VisitTest::aFatalErrorOfTheDrillOrTheFinishScreenEndsTheProgram()
-{
-    QFETCH(bool, onFinish);
-    MessageCapture boxes;
-    VisitDriver v;
-    QVERIFY(v.start());
-    QVERIFY(v.choose(kRegions, 31));
-    QVERIFY(v.startLevel(1));
-    QSignalSpy ended(v.program.get(), &Program::finished);
-    if (onFinish) {
-        VisitDriver::button(v.drill(), QStringLiteral("giveUpButton"))->click();
-        QVERIFY(v.handOff(ScreenCycle::Screen::Finish));
-        emit v.finish()->fatalError(QStringLiteral("音を出せません"));
-    } else {
-        emit v.drill()->fatalError(QStringLiteral("音を出せません"));
-    }
-    QCOMPARE(ended.count(), 1);
-    QCOMPARE(ended.first().first().toInt(), 1);
-    QCOMPARE(v.current(), ScreenCycle::Screen::None);
-    for (QWidget* w : {static_cast<QWidget*>(v.selection()), static_cast<QWidget*>(v.student()),
-                       static_cast<QWidget*>(v.drill()), static_cast<QWidget*>(v.finish())})
-        QVERIFY(!w || !w->isVisible());
-    // Nothing comes up again afterwards, not even the finish screen of a pending hand-off.
-    VisitDriver::button(v.student(), QStringLiteral("backButton"))->click();
-    QCOMPARE(v.current(), ScreenCycle::Screen::None);
-}
-
-} // namespace kz::test
-
-QTEST_MAIN(kz::test::VisitTest)
-#include "visit_test.moc"
+} // namespace kz

@@ -1,0 +1,54 @@
+#include "screens/kit/messages.h"
+
+#include <QMessageBox>
+
+namespace kz {
+namespace {
+
+MessageCapture* g_capture = nullptr;
+
+} // namespace
+
+MessageCapture::MessageCapture() : m_previous(g_capture)
+{
+    g_capture = this;
+}
+
+MessageCapture::~MessageCapture()
+{
+    g_capture = m_previous;
+}
+
+QString MessageCapture::all() const
+{
+    QStringList lines;
+    for (const MessageRequest& m : m_messages)
+        lines << QStringLiteral("[%1] %2").arg(m.title, m.text);
+    return lines.join(u'\n');
+}
+
+void showMessage(QWidget* parent, MessageIcon icon, const QString& text, const QString& title)
+{
+    if (g_capture) {
+        g_capture->m_messages.push_back({icon, title, text});
+        return;
+    }
+    QMessageBox box(icon == MessageIcon::Critical  ? QMessageBox::Critical
+                    : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                   : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void showDataError(QWidget* parent, const DataError& error)
+{
+    showMessage(parent, MessageIcon::Critical,
+                QStringLiteral("データを読めませんでした。先生に知らせてください。\n\n%1").arg(error.text()));
+}
+
+void showNotice(QWidget* parent, const QString& text, const QString& title)
+{
+    showMessage(parent, MessageIcon::Information, text, title);
+}
+
+} // namespace kz

@@ -1,0 +1,68 @@
+#pragma once
+// The screens of the cycle as the screen cycle knows them: what each kind of screen can ask for.
+// The cycle connects to these signals by pointer to member, so a screen without one does not
+// build. A screen emits them; it never shows another screen itself.
+
+#include <QWidget>
+
+namespace kz {
+
+class CycleScreen : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // Runs each time the cycle shows the screen. A DataError passes to the cycle.
+    virtual void activate() {}
+
+signals:
+    // The program cannot go on; the message has been shown.
+    void fatalError(const QString& message);
+};
+
+// The selection screen: content and name.
+class SelectionScreen : public CycleScreen {
+    Q_OBJECT
+public:
+    using CycleScreen::CycleScreen;
+signals:
+    void nameConfirmed();
+    void catalogueRequested();
+    void launcherRequested();
+};
+
+// The per-student screen: levels, rankings and the teachers' tools.
+class StudentScreen : public CycleScreen {
+    Q_OBJECT
+public:
+    using CycleScreen::CycleScreen;
+signals:
+    void drillRequested();            // the visit's chosen level
+    void backRequested();
+    void dataManagementRequested();
+    void levelEditorRequested();
+    void graphRequested();
+    void printRequested();
+};
+
+// The drill screen: begin() starts an attempt at the visit's chosen level.
+class DrillScreen : public CycleScreen {
+    Q_OBJECT
+public:
+    using CycleScreen::CycleScreen;
+    virtual void begin() = 0;
+signals:
+    void finished();                  // to the finish screen
+    void backToStudent();
+};
+
+// The finish screen.
+class FinishScreen : public CycleScreen {
+    Q_OBJECT
+public:
+    using CycleScreen::CycleScreen;
+signals:
+    void menuRequested();
+    void againRequested();            // the visit's level once more
+};
+
+} // namespace kz

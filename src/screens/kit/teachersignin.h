@@ -1,0 +1,28 @@
+#pragma once
+// Teacher sign-in: a name that contains "先生" opens every level and the teachers' screens only
+// after the teachers' passcode (kept as a slow salted hash in the program's data folder).
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kz {
+
+enum class TeacherSignIn {
+    SignedIn,       // the passcode was right: the teachers' rights
+    WithoutRights,  // no passcode is set (or its file is unreadable): said so; the way stays open
+    Refused,        // wrong passcode ("パスコードが違います。") or asking cancelled
+};
+
+// Asks for the passcode kept in `programData`. `prompt` returns the entered text, or nullopt when
+// cancelled; by default a password dialog asks.
+using PasscodePrompt = std::function<std::optional<QString>(QWidget* parent)>;
+TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programData,
+                                 const PasscodePrompt& prompt = {});
+
+// The text shown when no passcode is set.
+QString noTeacherPasscodeText();
+
+} // namespace kz
