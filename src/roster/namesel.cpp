@@ -12,6 +12,7 @@
 #include "results/resultsfile.h"
 #include "results/resulttables.h"
 #include "sound/cueplayer.h"
+#include "worksheet/levels.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

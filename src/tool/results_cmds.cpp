@@ -13,6 +13,7 @@
 #include "roster/roster.h"
 #include "tool/checkextras.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 
 #include <QTextStream>
 #include <QThread>
