@@ -9,7 +9,7 @@
 #include "drill/drillscreen_status.h"
 #include "drill/drillscreen_support.h"
 #include "platform/filelock.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "worksheet/worksheet.h"
 
 #include <QCoreApplication>

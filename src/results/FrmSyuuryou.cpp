@@ -4,7 +4,7 @@
 #include "app/page.h"
 #include "app/session.h"
 #include "platform/filelock.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -11,7 +11,7 @@
 #include "platform/filelock.h"
 #include "results/resultsfile.h"
 #include "results/resulttables.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "worksheet/levels.h"
 
 #include <QButtonGroup>
