@@ -379,9 +379,9 @@ void DrillController::handOffTick(double now)
     }
     switch (m_a.endReason) {
     case EndReason::Normal: m_a.resultTime = m_a.elapsed; break;
-    case EndReason::GiveUp: m_a.resultTime = kResultGivenUp; break;
-    case EndReason::Disqualified: m_a.resultTime = kResultDisqualified; break;
-    case EndReason::TimeOut: m_a.resultTime = kResultTimeOut; break;
+    case EndReason::GiveUp: m_a.resultTime = resultcode::kGivenUp; break;
+    case EndReason::Disqualified: m_a.resultTime = resultcode::kDisqualified; break;
+    case EndReason::TimeOut: m_a.resultTime = resultcode::kTimeRanOut; break;
     }
     try {
         m_recorder.record(m_a.level, m_a.resultTime);

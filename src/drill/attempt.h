@@ -6,6 +6,7 @@
 #include "drill/cues.h"
 #include "drill/page.h"
 #include "drill/practice.h"
+#include "results/resultrecord.h"
 #include "worksheet/worksheet.h"
 
 #include <QString>
@@ -18,13 +19,6 @@
 namespace kz {
 
 class RandomSource;
-
-enum class EndReason { Normal = 0, TimeOut = 1, GiveUp = 2, Disqualified = 3 };
-
-// Result codes of an attempt that did not finish normally.
-constexpr int kResultDisqualified = 5000;
-constexpr int kResultGivenUp = 6000;
-constexpr int kResultTimeOut = 99999;
 
 enum class DrillTimer { Clock, Minutes, AutoAnswer, AutoNext, Comment, HandOff, Stopwatch };
 constexpr int kDrillTimers = 7;

@@ -174,7 +174,7 @@ void FrmSyuuryou::activate()
     facts.student = student;
     facts.level = level;
     facts.resultTime = m_session.lastResultTime;
-    facts.end = finishEndFromCode(m_session.lastEndReason);
+    facts.end = EndReason(m_session.lastEndReason);
     facts.flags = m_session.lastFlags;
 
     const ResultsFile file(*m_store, m_session.resultsFile(), waitWithEvents);
