@@ -7,7 +7,7 @@
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
 #include "screens/results/seisekitime1.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "platform/launcher.h"
 #include "platform/singleinstance.h"
 #include "platform/soundoutput.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "sound/soundcues.h"
 
 #include <QCoreApplication>

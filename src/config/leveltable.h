@@ -1,5 +1,6 @@
 #pragma once
-// The per-content level settings table and the levels derived from the catalogue.
+// The per-content level settings table (the levels a content's worksheets give are in
+// worksheet/levels.h).
 
 #include "fieldfile/dataerror.h"
 
@@ -9,7 +10,6 @@
 
 namespace kz {
 
-struct CatalogueContent;
 struct AppPaths;
 
 // One row of "タイム回数データN.txt" (row 0 is the header line, read like data, never used).
@@ -56,13 +56,6 @@ struct LevelTable {
 // file, more than 36 lines or a short last line.
 LevelTable loadLevelTable(const AppPaths& paths, int content);
 LevelTable loadLevelTableFile(const QString& path, const QString& shownName);
-
-// Completes the table from the catalogue: two levels per worksheet with their names, files,
-// marks and times. Levels 1 .. levelCount get targetTime = 10 s per blank and minimumTime = five
-// times that, at least 300; the raw cells keep the file's text, and levels above the count keep
-// the file's times but lose any name, file, mark and odd flag. A file name too short for the
-// title rule gives an empty name. Throws DataError when the content has more than 17 worksheets.
-void deriveLevels(LevelTable& table, const CatalogueContent& content);
 
 // A practice level: its caption contains "練". Its attempts are never recorded.
 bool isPracticeLevelName(const QString& levelName);

@@ -21,22 +21,11 @@ double wrapDay(double seconds)
 
 DrillController::DrillController(const DrillSetup& setup, PageLoader loader,
                                  AttemptRecorder& recorder, RandomSource& random)
-    : m_setup(setup), m_loader(std::move(loader)), m_recorder(recorder), m_random(random)
+    : m_loader(std::move(loader)), m_recorder(recorder), m_random(random)
 {
-    m_a.level = setup.level;
-    m_a.levelName = setup.levelName;
-    m_a.practiceMode = setup.practiceMode;
+    static_cast<DrillSetup&>(m_a) = setup;
     m_a.recorded = setup.recordable && !isPracticeLevel(setup.levelName);
-    m_a.passTime = setup.passTime;
-    m_a.minimumTime = setup.minimumTime;
-    m_a.timeLimit = setup.timeLimit;
-    m_a.studentNumber = setup.studentNumber;
-    m_a.studentName = setup.studentName;
     m_a.grade = setup.grade.trimmed();
-    m_a.schoolName = setup.schoolName;
-    m_a.levelAttempts = setup.levelAttempts;
-    m_a.totalAttempts = setup.totalAttempts;
-    m_a.nameChosenAt = setup.nameChosenAt;
     // The variant of a worksheet with variants is drawn once per drill run, before any load.
     m_a.pageFiles[1] = drawVariant(setup.firstFile, random);
     setTimer(DrillTimer::Minutes, true);
@@ -90,7 +79,7 @@ void DrillController::初期設定(double now)
         m_a.timeLimit = m_a.minimumTime > 0 ? 5 * m_a.minimumTime : 0;
         m_a.elapsed = 0;
     }
-    m_a.barScale = m_a.timeLimit > 0 ? m_setup.barWidth / m_a.timeLimit : 0;
+    m_a.barScale = m_a.timeLimit > 0 ? m_a.barWidth / m_a.timeLimit : 0;
     minutesTick(now);
 }
 
@@ -195,7 +184,7 @@ void DrillController::tick(double now)
         m_barElapsed = m_a.elapsed * m_a.barScale;
         return;
     }
-    m_barElapsed = m_setup.barWidth;
+    m_barElapsed = m_a.barWidth;
     if (ending())
         return;
     m_a.endReason = EndReason::TimeOut;
@@ -279,7 +268,7 @@ void DrillController::wrongAnswer()
 
 void DrillController::disqualify()
 {
-    m_barElapsed = m_setup.barWidth;
+    m_barElapsed = m_a.barWidth;
     if (ending())
         return;
     m_a.endReason = EndReason::Disqualified;
@@ -320,7 +309,7 @@ void DrillController::giveUp(double now)
     if (!m_a.started)
         return;
     m_now = now;
-    m_barElapsed = m_setup.barWidth;
+    m_barElapsed = m_a.barWidth;
     if (ending())
         return;
     m_a.endReason = EndReason::GiveUp;
@@ -379,9 +368,9 @@ void DrillController::handOffTick(double now)
     }
     switch (m_a.endReason) {
     case EndReason::Normal: m_a.resultTime = m_a.elapsed; break;
-    case EndReason::GiveUp: m_a.resultTime = kResultGivenUp; break;
-    case EndReason::Disqualified: m_a.resultTime = kResultDisqualified; break;
-    case EndReason::TimeOut: m_a.resultTime = kResultTimeOut; break;
+    case EndReason::GiveUp: m_a.resultTime = resultcode::kGivenUp; break;
+    case EndReason::Disqualified: m_a.resultTime = resultcode::kDisqualified; break;
+    case EndReason::TimeOut: m_a.resultTime = resultcode::kTimeRanOut; break;
     }
     try {
         m_recorder.record(m_a.level, m_a.resultTime);

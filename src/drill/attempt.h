@@ -6,6 +6,7 @@
 #include "drill/cues.h"
 #include "drill/page.h"
 #include "drill/practice.h"
+#include "results/resultrecord.h"
 #include "worksheet/worksheet.h"
 
 #include <QString>
@@ -18,13 +19,6 @@
 namespace kz {
 
 class RandomSource;
-
-enum class EndReason { Normal = 0, TimeOut = 1, GiveUp = 2, Disqualified = 3 };
-
-// Result codes of an attempt that did not finish normally.
-constexpr int kResultDisqualified = 5000;
-constexpr int kResultGivenUp = 6000;
-constexpr int kResultTimeOut = 99999;
 
 enum class DrillTimer { Clock, Minutes, AutoAnswer, AutoNext, Comment, HandOff, Stopwatch };
 constexpr int kDrillTimers = 7;
@@ -59,17 +53,14 @@ struct DrillSetup {
     double barWidth = 1.0;              // full time bar, in the screen's units
 };
 
-// The state of one attempt.
-struct DrillAttempt {
+// The state of one attempt: its setup (practiceMode ends when the attempt starts for real) and
+// what has happened since.
+struct DrillAttempt : DrillSetup {
     static constexpr int kMaxPages = 100;
     static constexpr int kLamps = 10;
     static constexpr int kTicks = 40;   // countdown ticks 10-39: 10 green, 10 yellow, 10 red
 
-    int level = 1;
-    QString levelName;
     bool recorded = false;              // recordable and not a practice level
-    int passTime = 0, minimumTime = 0;
-    int timeLimit = 0;                  // seconds; 0 = no limit
     double barScale = 0;
     double startTime = 0;               // seconds since midnight, moved on by every pause
     int elapsed = 0;
@@ -82,14 +73,9 @@ struct DrillAttempt {
     int wrongAnswers = 0;
     int allowance = 3;
     bool disqualified = false;
-    bool practiceMode = false;
     int pageNumber = 1;
     std::array<QString, kMaxPages + 1> pageFiles{};   // 1..100
     std::array<bool, kMaxPages + 1> pageDone{};
-    int studentNumber = 0;
-    QString studentName, grade, schoolName;
-    int levelAttempts = 0, totalAttempts = 0;
-    int nameChosenAt = 0;
     int resultTime = 0;                 // coded at the hand-off
 };
 
@@ -210,7 +196,6 @@ private:
     void finishPage();
 
     DrillAttempt m_a;
-    DrillSetup m_setup;
     PageLoader m_loader;
     AttemptRecorder& m_recorder;
     RandomSource& m_random;

@@ -205,7 +205,7 @@ bool DrillController::lampRed(int k) const
 
 double DrillController::passMarkWidth() const
 {
-    return m_a.recorded ? m_a.passTime * m_a.barScale : m_setup.barWidth;
+    return m_a.recorded ? m_a.passTime * m_a.barScale : m_a.barWidth;
 }
 
 double DrillController::minimumMarkWidth() const

@@ -22,19 +22,19 @@ QString countLineFor(int count)
 }
 
 // "今の成績：T秒", "ギブアップ", "！！間違いすぎ　失格！！" or "記録なし".
-QString resultLineFor(int t, FinishEnd end)
+QString resultLineFor(int t, EndReason end)
 {
     if (t > resultcode::kNoRecordAbove)
         return finishtext::noRecord();
     if (isFinished(t))
         return QStringLiteral("今の成績：%1秒").arg(t);
-    return end == FinishEnd::Disqualified ? finishtext::disqualified() : finishtext::givenUp();
+    return end == EndReason::Disqualified ? finishtext::disqualified() : finishtext::givenUp();
 }
 
-QString pointsLineFor(int t, FinishEnd end, int base, double multiplier, int points)
+QString pointsLineFor(int t, EndReason end, int base, double multiplier, int points)
 {
     if (!isFinished(t))
-        return end == FinishEnd::Disqualified ? finishtext::practiseAndRetry()
+        return end == EndReason::Disqualified ? finishtext::practiseAndRetry()
                                               : finishtext::tryToTheEnd();
     return QStringLiteral("獲得ポイント：%1点×%2→%3点")
         .arg(base)
@@ -43,20 +43,6 @@ QString pointsLineFor(int t, FinishEnd end, int base, double multiplier, int poi
 }
 
 } // namespace
-
-FinishEnd finishEndFromCode(int code)
-{
-    switch (code) {
-    case int(FinishEnd::TimeOut):
-        return FinishEnd::TimeOut;
-    case int(FinishEnd::GiveUp):
-        return FinishEnd::GiveUp;
-    case int(FinishEnd::Disqualified):
-        return FinishEnd::Disqualified;
-    default:
-        return FinishEnd::Normal;
-    }
-}
 
 QString multiplierText(double multiplier)
 {
@@ -90,7 +76,7 @@ FinishOutcome finishOutcome(const FinishFacts& f, const ResultTables& tables,
     o.pointsLine = pointsLineFor(t, f.end, o.base, s.multiplier, o.points);
 
     if (isFinished(t)) {
-        if (f.end == FinishEnd::TimeOut) {
+        if (f.end == EndReason::TimeOut) {
             o.recordLine = finishtext::timeRanOut();
         } else if (f.flags.newOverallBest) {
             o.recordLine = finishtext::bestOfAll();

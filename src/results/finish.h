@@ -13,11 +13,6 @@
 
 namespace kz {
 
-// How the attempt ended; the same numbers as the drill's EndReason (Session::lastEndReason).
-enum class FinishEnd { Normal = 0, TimeOut = 1, GiveUp = 2, Disqualified = 3 };
-// An unknown number reads as a normal end: the result time alone then decides the lines.
-FinishEnd finishEndFromCode(int code);
-
 // Fixed texts of the finish screen.
 namespace finishtext {
 inline QString givenUp() { return QStringLiteral("ギブアップ"); }
@@ -52,7 +47,7 @@ struct FinishFacts {
     int student = 0;
     int level = 0;
     int resultTime = 0;     // seconds, or 5000 / 6000 / 99999
-    FinishEnd end = FinishEnd::Normal;
+    EndReason end = EndReason::Normal;
     AttemptFlags flags;     // from recordAttempt
 };
 

@@ -21,6 +21,10 @@ constexpr int kFirstUnfinished = 5000; // this and above: not a finished attempt
 constexpr int kNoRecordAbove = 99997;  // above this: no record at all
 } // namespace resultcode
 
+// How an attempt ended. The drill records an attempt given up, disqualified or out of time with
+// the matching code above as its time.
+enum class EndReason { Normal = 0, TimeOut = 1, GiveUp = 2, Disqualified = 3 };
+
 inline bool isFinished(int resultTime) { return resultTime < resultcode::kFirstUnfinished; }
 
 struct ResultRecord {

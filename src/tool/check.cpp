@@ -8,6 +8,7 @@
 #include "roster/roster.h"
 #include "tool/checkextras.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 #include "worksheet/worksheet.h"
 
 #include <QSet>

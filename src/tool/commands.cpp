@@ -6,6 +6,7 @@
 #include "fieldfile/random.h"
 #include "roster/roster.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 #include "worksheet/worksheet.h"
 
 #include <QJsonArray>

@@ -14,6 +14,7 @@
 #include "tool/checkextras.h"
 #include "visit/visit.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 
 #include <QTextStream>
 #include <QThread>

@@ -4,6 +4,7 @@
 #include "fieldfile/dataerror.h"
 #include "results/viewslevels.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 
 namespace kz {
 namespace {

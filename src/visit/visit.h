@@ -6,6 +6,7 @@
 
 #include "config/leveltable.h"
 #include "drill/attempt.h"
+#include "results/resultrecord.h"
 #include "results/resulttables.h"
 
 #include <QString>

@@ -7,7 +7,6 @@
 #include "fieldfile/paths.h"
 #include "fieldfile/random.h"
 #include "fieldfile/text.h"
-#include "roster/roster.h"
 
 #include <algorithm>
 #include <cmath>

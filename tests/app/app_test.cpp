@@ -18,7 +18,7 @@
 #include "screens/roster/namesel.h"
 #include "platform/singleinstance.h"
 #include "platform/soundoutput.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

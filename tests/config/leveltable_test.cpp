@@ -2,6 +2,7 @@
 #include "config/leveltable.h"
 #include "testtree.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 
 #include <gtest/gtest.h>
 

@@ -135,7 +135,7 @@ TEST(DrillAttempt, theTimeLimitIsFiveMinimumLinesAndATimeOutRecords99999Once)
     run.handOff(hms(9, 5, 3));
     EXPECT_EQ(d.closeFilesRequests(), closes + 1);
     ASSERT_EQ(run.recorder.records.size(), 1u);
-    EXPECT_EQ(run.recorder.records[0].second, kResultTimeOut);
+    EXPECT_EQ(run.recorder.records[0].second, resultcode::kTimeRanOut);
 }
 
 TEST(DrillAttempt, onlyARequestedEndIsHandedOffAndPracticeEndDoesNotStopARunningAttempt)
@@ -160,7 +160,7 @@ TEST(DrillAttempt, giveUpAndDisqualificationRecordTheirCodes)
         d.giveUp(hms(9, 0, 31));
         run.handOff(hms(9, 0, 32));
         ASSERT_EQ(run.recorder.records.size(), 1u);
-        EXPECT_EQ(run.recorder.records[0].second, kResultGivenUp);
+        EXPECT_EQ(run.recorder.records[0].second, resultcode::kGivenUp);
     }
     {
         DrillRun run(threeBlanks());   // 3 items: allowance 3
@@ -178,7 +178,7 @@ TEST(DrillAttempt, giveUpAndDisqualificationRecordTheirCodes)
         EXPECT_EQ(d.page()->openCount(), 3);
         run.handOff(hms(9, 0, 5));
         ASSERT_EQ(run.recorder.records.size(), 1u);
-        EXPECT_EQ(run.recorder.records[0].second, kResultDisqualified);
+        EXPECT_EQ(run.recorder.records[0].second, resultcode::kDisqualified);
     }
 }
 
@@ -262,7 +262,7 @@ TEST(DrillAttempt, theSecondPageCanStillTimeOutAndAnEndOnAPageWithANextPageEndsT
     EXPECT_TRUE(d.timerRunning(DrillTimer::HandOff));
     run.handOff(hms(9, 5, 2));
     ASSERT_EQ(run.recorder.records.size(), 1u);
-    EXPECT_EQ(run.recorder.records[0].second, kResultTimeOut);
+    EXPECT_EQ(run.recorder.records[0].second, resultcode::kTimeRanOut);
 }
 
 TEST(DrillAttempt, aPracticeLevelRecordsNothingAndReturnsToTheStudentScreen)
@@ -411,5 +411,5 @@ TEST(DrillAttempt, threeFailedPictureJudgementsDisqualify)
     EXPECT_EQ(d.page()->stage(), Stage::PicturesFirst);
     run.handOff(hms(14, 0, 10));
     ASSERT_EQ(run.recorder.records.size(), 1u);
-    EXPECT_EQ(run.recorder.records[0].second, kResultDisqualified);
+    EXPECT_EQ(run.recorder.records[0].second, resultcode::kDisqualified);
 }

@@ -9,6 +9,7 @@
 #include "roster/roster.h"
 #include "testtree.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 #include "worksheet/worksheet.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "platform/filelock.h"
 #include "platform/soundoutput.h"
 #include "results/resultsfile.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "testtree.h"
 
 #include <QListWidget>

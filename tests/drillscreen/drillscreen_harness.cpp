@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
 #include "roster/roster.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -34,7 +34,7 @@ public:
     explicit FinishRun(LevelTable t = test::finishLevelTable()) : table(std::move(t)) {}
 
     FinishOutcome run(const std::vector<Earlier>& earlier, int level, int result,
-                      FinishEnd end = FinishEnd::Normal)
+                      EndReason end = EndReason::Normal)
     {
         FinishFacts f;
         f.studentName = QStringLiteral("山田太郎  ");
@@ -61,7 +61,7 @@ struct LineCase {
     const char* name;
     std::vector<Earlier> earlier;
     int result;
-    FinishEnd end;
+    EndReason end;
     const char* resultLine;
     const char* pointsLine;
     const char* recordLine; // "" = hidden
@@ -87,34 +87,34 @@ TEST_P(FinishLines, ShowTheResultPointsAndRecordAndPlayTheirSounds)
 INSTANTIATE_TEST_SUITE_P(
     EndsAndRecords, FinishLines,
     testing::Values(
-        LineCase{"FirstAttemptOfAllIsTheBestOfAll", {}, 60, FinishEnd::Normal,
+        LineCase{"FirstAttemptOfAllIsTheBestOfAll", {}, 60, EndReason::Normal,
                  "今の成績：60秒", "獲得ポイント：11点×1.5→16点", "！！！最高新記録！！！",
                  {kBestOfAll}, 16},
         LineCase{"PersonalAndSchoolBestShowsOnlyTheSchoolBest",
-                 {{kStudent, 1, 100, 3}, {kOther, 1, 90, 3}}, 60, FinishEnd::Normal,
+                 {{kStudent, 1, 100, 3}, {kOther, 1, 90, 3}}, 60, EndReason::Normal,
                  "今の成績：60秒", "獲得ポイント：11点×1.5→16点", "！！！最高新記録！！！",
                  {kBestOfAll}, 16},
         LineCase{"PersonalBestBehindAnotherStudent",
-                 {{kStudent, 1, 100, 3}, {kOther, 1, 30, 3}}, 60, FinishEnd::Normal,
+                 {{kStudent, 1, 100, 3}, {kOther, 1, 30, 3}}, 60, EndReason::Normal,
                  "今の成績：60秒", "獲得ポイント：11点×1.5→16点", "新記録おめでとう",
                  {kPersonal}, 16},
         LineCase{"NoRecordAtTheMinimumTimePlaysTheNoRecordCue", {{kStudent, 1, 50, 3}}, 600,
-                 FinishEnd::Normal, "今の成績：600秒", "獲得ポイント：1点×1.5→1点", "",
+                 EndReason::Normal, "今の成績：600秒", "獲得ポイント：1点×1.5→1点", "",
                  {kNoRecordCue}, 1},
         LineCase{"NoRecordOverTheMinimumTimeIsSilent", {{kStudent, 1, 50, 3}}, 601,
-                 FinishEnd::Normal, "今の成績：601秒", "獲得ポイント：1点×1.5→1点", "", {}, 1},
-        LineCase{"ExactlyTheTargetTime", {{kStudent, 1, 50, 3}}, 120, FinishEnd::Normal,
+                 EndReason::Normal, "今の成績：601秒", "獲得ポイント：1点×1.5→1点", "", {}, 1},
+        LineCase{"ExactlyTheTargetTime", {{kStudent, 1, 50, 3}}, 120, EndReason::Normal,
                  "今の成績：120秒", "獲得ポイント：5点×1.5→7点", "", {kNoRecordCue}, 7},
         // 6000 is below the "no record" 99999 of a first attempt, so recordAttempt raises both
         // record flags; an unfinished attempt still shows no record line and plays nothing.
-        LineCase{"GiveUpAsAFirstAttemptShowsNoRecord", {}, 6000, FinishEnd::GiveUp,
+        LineCase{"GiveUpAsAFirstAttemptShowsNoRecord", {}, 6000, EndReason::GiveUp,
                  "ギブアップ", "次は最後までがんばろう！", "", {}, 0},
-        LineCase{"Disqualified", {}, 5000, FinishEnd::Disqualified, "！！間違いすぎ　失格！！",
+        LineCase{"Disqualified", {}, 5000, EndReason::Disqualified, "！！間違いすぎ　失格！！",
                  "練習してもう一度がんばろう", "", {}, 0},
         LineCase{"TimeRanOutShowsNoRecordAndEarnsNothing", {{kStudent, 1, 50, 3}}, 99999,
-                 FinishEnd::TimeOut, "記録なし", "次は最後までがんばろう！", "", {}, 0},
+                 EndReason::TimeOut, "記録なし", "次は最後までがんばろう！", "", {}, 0},
         // A finished time handed over with the time-out reason: the record line says so.
-        LineCase{"TimeOutReasonWithAFinishedTime", {}, 300, FinishEnd::TimeOut,
+        LineCase{"TimeOutReasonWithAFinishedTime", {}, 300, EndReason::TimeOut,
                  "今の成績：300秒", "獲得ポイント：1点×1.5→1点", "時間切れ", {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -207,7 +207,7 @@ TEST(FinishCounts, CountTodaysFinishedAttemptsIncludingThisOne)
 TEST(FinishCounts, AGiveUpIsNotCountedAfterTheRecount)
 {
     FinishRun r;
-    const FinishOutcome o = r.run({{kStudent, 1, 60}}, 1, 6000, FinishEnd::GiveUp);
+    const FinishOutcome o = r.run({{kStudent, 1, 60}}, 1, 6000, EndReason::GiveUp);
     EXPECT_EQ(r.provisional, QStringLiteral(" (このレベル　2回目)"));
     EXPECT_EQ(o.countLine, QStringLiteral(" (このレベル　1回目)"));
     EXPECT_EQ(o.dayTotalLine, QStringLiteral("（1回目)"));
@@ -248,15 +248,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiplierText,
                                          MultiplierCase{1.1, "1.1"}, MultiplierCase{0.7, "0.7"},
                                          MultiplierCase{float(1.1f), "1.1"},
                                          MultiplierCase{0, "0"}));
-
-TEST(FinishEndCodes, MatchTheDrillsNumbersAndReadUnknownAsNormal)
-{
-    EXPECT_EQ(finishEndFromCode(0), FinishEnd::Normal);
-    EXPECT_EQ(finishEndFromCode(1), FinishEnd::TimeOut);
-    EXPECT_EQ(finishEndFromCode(2), FinishEnd::GiveUp);
-    EXPECT_EQ(finishEndFromCode(3), FinishEnd::Disqualified);
-    EXPECT_EQ(finishEndFromCode(7), FinishEnd::Normal);
-}
 
 } // namespace
 } // namespace kz

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "screens/results/FrmSyuuryou.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QLabel>
 #include <QPushButton>

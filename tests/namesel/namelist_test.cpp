@@ -1,5 +1,5 @@
 #include "results/resulttables.h"
-#include "roster/namelist.h"
+#include "results/namelist.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
 #include "screens/roster/namesel.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "testtree.h"
 
 #include <QButtonGroup>

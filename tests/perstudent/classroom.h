@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "testtree.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>

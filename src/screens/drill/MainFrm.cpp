@@ -8,7 +8,7 @@
 #include "screens/drill/drillscreen_recorder.h"
 #include "screens/drill/drillscreen_status.h"
 #include "drill/drillscreen_support.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 #include "worksheet/worksheet.h"
 
 #include <QCoreApplication>

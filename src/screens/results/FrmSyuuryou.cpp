@@ -3,7 +3,7 @@
 #include "screens/kit/messages.h"
 #include "screens/kit/page.h"
 #include "screens/kit/session.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -148,7 +148,7 @@ void FrmSyuuryou::activate()
     facts.student = student;
     facts.level = level;
     facts.resultTime = visit.lastResult().resultTime;
-    facts.end = finishEndFromCode(int(visit.lastResult().endReason));
+    facts.end = visit.lastResult().endReason;
     facts.flags = visit.lastResult().flags;
 
     m_outcome = recountForFinish(facts, m_session.tables, m_session.resultsFile(), visit.levels(),

@@ -9,7 +9,8 @@
 #include "fieldfile/dates.h"
 #include "fieldfile/text.h"
 #include "results/resulttables.h"
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
+#include "worksheet/levels.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // then his or her own name from a list showing today's and all-time counts or points; the
 // teacher also reaches the catalogue and printing screen from here.
 
-#include "roster/namelist.h"
+#include "results/namelist.h"
 #include "screens/kit/page.h"
 #include "screens/kit/screen.h"
 #include "screens/kit/teachersignin.h"

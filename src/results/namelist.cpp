@@ -1,4 +1,4 @@
-#include "roster/namelist.h"
+#include "results/namelist.h"
 
 #include "fieldfile/text.h"
 #include "results/resulttables.h"

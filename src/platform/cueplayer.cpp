@@ -1,4 +1,4 @@
-#include "sound/cueplayer.h"
+#include "platform/cueplayer.h"
 
 namespace kz {
 
