@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "config/configuration.h"
 #include "roster/roster.h"
 #include "testtree.h"
@@ -55,9 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GradeLabels,
                                          GradeCase{6, "小６", "小6"}, GradeCase{7, "中１", "中1"},
                                          GradeCase{9, "中３", "中3"}, GradeCase{10, "高１", "高1"},
                                          GradeCase{11, "", "高2"}, GradeCase{12, "", "高3"},
-                                         GradeCase{13, "", "大+"}, GradeCase{40, "", "大+"}));
+                                         GradeCase{13, "", "大+"}, GradeCase{40, "", "大+"}),
+                         [](const auto& info) { return test::caseName(QStringLiteral("grade %1").arg(info.param.grade).replace(u'-', QStringLiteral("minus "))); });
 
 struct FilterCase {
+    const char* name;
     const char* filter;
     std::vector<int> passing; // of grades 0..10
 };
@@ -76,11 +79,12 @@ TEST_P(GradeFilter, passesExactlyItsGrades)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GradeFilter,
-    testing::Values(FilterCase{"全学年", {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-                    FilterCase{"中学生全体", {7, 8, 9}}, FilterCase{"小学生全体", {1, 2, 3, 4, 5, 6}},
-                    FilterCase{"中３", {9}}, FilterCase{"中１", {7}}, FilterCase{"小３", {3}},
-                    FilterCase{"小１", {1}}, FilterCase{"高１", {}}, FilterCase{"幼３", {}},
-                    FilterCase{"", {}}, FilterCase{"小3", {}}));
+    testing::Values(FilterCase{"allGrades", "全学年", {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                    FilterCase{"juniorHigh", "中学生全体", {7, 8, 9}}, FilterCase{"elementary", "小学生全体", {1, 2, 3, 4, 5, 6}},
+                    FilterCase{"juniorHigh3", "中３", {9}}, FilterCase{"juniorHigh1", "中１", {7}}, FilterCase{"elementary3", "小３", {3}},
+                    FilterCase{"elementary1", "小１", {1}}, FilterCase{"highSchool1", "高１", {}}, FilterCase{"kindergarten3", "幼３", {}},
+                    FilterCase{"empty", "", {}}, FilterCase{"halfWidthDigit", "小3", {}}),
+    kz::test::ByName());
 
 TEST(GradeFilter, offersTheTwelveItemsInOrder)
 {

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "sound/soundcheck.h"
 #include "testtree.h"
 #include "wavfixture.h"
@@ -77,7 +78,7 @@ TEST(SoundCheck, wavesOfCuesOneToFourMustPlayAndTheOthersOnlyWarn)
 }
 
 struct WaveCase {
-    const char* what;
+    const char* name;
     QByteArray bytes;
     bool sound;
 };
@@ -88,7 +89,7 @@ TEST_P(WaveFaults, onlyRiffWaveFilesWithFormatAndDataPass)
 {
     TestTree tree;
     const QString path = tree.writeBytes(QStringLiteral("x.wav"), GetParam().bytes);
-    EXPECT_EQ(kz::waveFileFault(path).isEmpty(), GetParam().sound) << GetParam().what;
+    EXPECT_EQ(kz::waveFileFault(path).isEmpty(), GetParam().sound) << GetParam().name;
 }
 
 QByteArray withoutData() { return kGoodWave.left(36); }
@@ -106,6 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WaveCase{"no data chunk", withoutData(), false},
                       WaveCase{"not RIFF", QByteArray("ID3\x03 mp3 data here"), false},
                       WaveCase{"empty", QByteArray(), false}),
-    [](const auto& info) { return std::string("case") + std::to_string(info.index); });
+    kz::test::ByName());
 
 } // namespace
