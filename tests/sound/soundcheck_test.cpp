@@ -1,6 +1,6 @@
 #include "casenames.h"
+#include "datafiles.h"
 #include "sound/soundcheck.h"
-#include "testtree.h"
 #include "wavfixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@ namespace {
 
 using kz::Problem;
 using kz::test::TestTree;
+using kz::test::writeSoundList;
 
 const QByteArray kGoodWave = kz::test::pcm16Wave(kz::test::rampSamples(80));
 
@@ -32,9 +33,8 @@ bool has(const QStringList& lines, const QString& prefix, const QString& part)
 TEST(SoundCheck, aSoundFolderInOrderHasNoProblems)
 {
     TestTree tree;
-    tree.writeText(QStringLiteral("新音ファイル.txt"),
-                   QStringLiteral("正解音1\nok\n*\n正解音2\nok\n*\n間違い音1\nok\n*\n間違い音2\nok\n*\n"
-                                  "自己最高音2\nok\n*\n不合格音1\nok\n*\n"));
+    writeSoundList(tree, {}, QStringLiteral("正解音1\nok\n*\n正解音2\nok\n*\n間違い音1\nok\n*\n間違い音2\nok\n*\n"
+                                            "自己最高音2\nok\n*\n不合格音1\nok\n*\n"));
     for (const char* f : {"ok.wav", "最高1.wav", "合格.wav"})
         tree.writeBytes(QString::fromUtf8(f), kGoodWave);
     EXPECT_EQ(summary(kz::checkSoundFolder(tree.root())), QStringList{});
@@ -52,13 +52,12 @@ TEST(SoundCheck, aMissingListFileIsAnError)
 TEST(SoundCheck, wavesOfCuesOneToFourMustPlayAndTheOthersOnlyWarn)
 {
     TestTree tree;
-    tree.writeText(QStringLiteral("新音ファイル.txt"),
-                   QStringLiteral("正解音1\nok\nnone\nbroken\n*\n"
-                                  "正解音2\n..\\outside\n*\n"
-                                  "間違い音1\nbuu.wav\n*\n"
-                                  "間違い音2\n*\n"             // no names: plays nothing
-                                  "自己最高音2\nnone\n*\n"
-                                  "最高音1\nnone\n"));          // never played, but cut short
+    writeSoundList(tree, {}, QStringLiteral("正解音1\nok\nnone\nbroken\n*\n"
+                                            "正解音2\n..\\outside\n*\n"
+                                            "間違い音1\nbuu.wav\n*\n"
+                                            "間違い音2\n*\n"             // no names: plays nothing
+                                            "自己最高音2\nnone\n*\n"
+                                            "最高音1\nnone\n"));          // never played, but cut short
     tree.writeBytes(QStringLiteral("ok.wav"), kGoodWave);
     tree.writeBytes(QStringLiteral("broken.wav"), "this is not a wave file");
     tree.writeBytes(QStringLiteral("合格.wav"), kGoodWave);

@@ -1,6 +1,6 @@
 #include "casenames.h"
+#include "datafiles.h"
 #include "sound/soundcues.h"
-#include "testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ QString list(const QString& text)
 {
     static TestTree tree; // one folder for the file cases; each writes its own name
     static int n = 0;
-    return tree.writeText(QStringLiteral("音%1/新音ファイル.txt").arg(++n), text);
+    return kz::test::writeSoundList(tree, QStringLiteral("音%1/").arg(++n), text);
 }
 
 QStringList names(std::initializer_list<const char*> xs)

@@ -388,11 +388,11 @@ TEST(LoadWorksheet, refusesAFortyFirstSentence)
 TEST(LoadWorksheet, refusesMissingFilesAndNamesLeavingTheFolder)
 {
     SheetTree s;
-    s.tree.writeText(QStringLiteral("secret.txt"), titleRecord(QStringLiteral("外")));
+    s.tree.writeText(QStringLiteral("関連図/secret.txt"), titleRecord(QStringLiteral("外")));
     EXPECT_THROW(s.load(QStringLiteral("ない.txt")), DataError);
     EXPECT_THROW(s.load(QStringLiteral("../secret.txt")), DataError);
     EXPECT_THROW(s.load(QStringLiteral("..\\secret.txt")), DataError);
-    EXPECT_THROW(s.load(s.tree.path(QStringLiteral("secret.txt"))), DataError);
+    EXPECT_THROW(s.load(s.tree.path(QStringLiteral("関連図/secret.txt"))), DataError);
 }
 
 TEST(LoadWorksheet, findsAFileWhoseNameDiffersOnlyInLetterCase)
