@@ -4,6 +4,7 @@
 #include "apptree.h"
 #include "demotree.h"
 #include "fakescreens.h"
+#include "widgets.h"
 
 #include "app/application.h"
 #include "screens/kit/basefrm.h"
@@ -383,10 +384,10 @@ void AppTest::waitingAndVersionWindowsShowTheirTexts()
     QCOMPARE(labels[0]->text(), QStringLiteral("Just a moment, please."));
 
     frmver box;
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
+    QCOMPARE(find<QLabel>(box, QStringLiteral("versionLabel"))->text(),
              QStringLiteral("Version %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH));
     box.show();
-    QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(box, QStringLiteral("okButton")), Qt::LeftButton);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), int(QDialog::Accepted));
 }

@@ -1,26 +1,17 @@
 // kanrenzu-tool teacher-passcode, run as a child process with its standard input from a pipe.
 
+#include "apptree.h"
 #include "platform/passcode.h"
-#include "testtree.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
 using kz::TeacherPasscode;
-using kz::test::TestTree;
 
 namespace {
 
-// A program folder with its path file and common data, the data root "共有/".
-struct ToolTree {
-    ToolTree()
-    {
-        tree.makeFolder(QStringLiteral("関連図"));
-        tree.makeFolder(QStringLiteral("共有/関連図"));
-        tree.writeText(QStringLiteral("パスデータ.txt"),
-                       QStringLiteral("\"%1\",2,3,4,5,6,7,8,9,10\n").arg(tree.path(QStringLiteral("共有/"))));
-        tree.writeText(QStringLiteral("共有/共通データ.txt"), QStringLiteral("4\n\"東町教室\"\n0\n0\n,,,,,\n"));
-    }
+// The classroom tree, and the tool run on it.
+struct ToolTree : kz::test::AppTree {
     struct Run {
         int code;
         QString out, err;
@@ -29,9 +20,7 @@ struct ToolTree {
     {
         QProcess p;
         p.start(QStringLiteral(KZ_TOOL_PATH),
-                QStringList{QStringLiteral("--app-folder"), tree.path(QStringLiteral("関連図")),
-                            QStringLiteral("teacher-passcode")}
-                    + extra);
+                QStringList{QStringLiteral("--app-folder"), appFolder(), QStringLiteral("teacher-passcode")} + extra);
         EXPECT_TRUE(p.waitForStarted());
         p.write(input);
         p.closeWriteChannel();
@@ -39,8 +28,7 @@ struct ToolTree {
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
-    TeacherPasscode passcode() const { return TeacherPasscode(tree.path(QStringLiteral("共有/関連図/"))); }
-    TestTree tree;
+    TeacherPasscode passcode() const { return TeacherPasscode(programData()); }
 };
 
 } // namespace

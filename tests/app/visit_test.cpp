@@ -20,11 +20,6 @@ constexpr int kRegions = 0;   // 日本の地方と都道府県: 日本の七地
 constexpr int kPlants = 1;    // 植物のつくり: 花のつくり (pictures first), 光合成と呼吸, 植物のなかま分け (pictures last)
 constexpr int kTeacher = 1;
 
-QString labelText(QWidget* w, const QString& name)
-{
-    return VisitDriver::child<QLabel>(w, name)->text();
-}
-
 } // namespace
 
 class VisitTest : public QObject {
@@ -50,7 +45,7 @@ void VisitTest::aWholeVisitRecordsTheAttemptAndGoesRoundTheScreens()
     QVERIFY(v.start());
     QVERIFY(v.choose(kRegions, 5));
     QCOMPARE(v.session().visit.student().number, 5);
-    QCOMPARE(labelText(v.student(), QStringLiteral("todayLine1")), QStringLiteral("-----"));
+    QCOMPARE(find<QLabel>(v.student(), QStringLiteral("todayLine1"))->text(), QStringLiteral("-----"));
     const size_t before = v.records().size();
 
     QVERIFY(v.startLevel(1));
@@ -75,10 +70,10 @@ void VisitTest::aWholeVisitRecordsTheAttemptAndGoesRoundTheScreens()
     QCOMPARE(r.recordDate, dates::fromDate(kVisitDay.date()));
     QVERIFY(std::abs(r.recordTime * 86400 - QTime(0, 0).secsTo(endedAt.time())) < 2);
 
-    QCOMPARE(labelText(v.finish(), QStringLiteral("resultLine")), QStringLiteral("今の成績：%1秒").arg(seconds));
-    QVERIFY2(labelText(v.finish(), QStringLiteral("pointsLine")).startsWith(QStringLiteral("獲得ポイント：")),
-             qPrintable(labelText(v.finish(), QStringLiteral("pointsLine"))));
-    QCOMPARE(labelText(v.finish(), QStringLiteral("countLine")), QStringLiteral(" (このレベル　1回目)"));
+    QCOMPARE(find<QLabel>(v.finish(), QStringLiteral("resultLine"))->text(), QStringLiteral("今の成績：%1秒").arg(seconds));
+    QVERIFY2(find<QLabel>(v.finish(), QStringLiteral("pointsLine"))->text().startsWith(QStringLiteral("獲得ポイント：")),
+             qPrintable(find<QLabel>(v.finish(), QStringLiteral("pointsLine"))->text()));
+    QCOMPARE(find<QLabel>(v.finish(), QStringLiteral("countLine"))->text(), QStringLiteral(" (このレベル　1回目)"));
     QVERIFY(v.finishButtonsShown());
 
     // "もう一度": the same level again, as an attempt of its own.
@@ -93,15 +88,15 @@ void VisitTest::aWholeVisitRecordsTheAttemptAndGoesRoundTheScreens()
     QVERIFY(again > 0);
     QVERIFY(v.handOff(ScreenCycle::Screen::Finish));
     QCOMPARE(v.records().size(), before + 2);
-    QCOMPARE(labelText(v.finish(), QStringLiteral("countLine")), QStringLiteral(" (このレベル　2回目)"));
+    QCOMPARE(find<QLabel>(v.finish(), QStringLiteral("countLine"))->text(), QStringLiteral(" (このレベル　2回目)"));
     QVERIFY(v.finishButtonsShown());
 
     // "メニューへ": the per-student screen with the new counts.
     VisitDriver::button(v.finish(), QStringLiteral("menuButton"))->click();
     QCOMPARE(v.current(), ScreenCycle::Screen::Student);
     QVERIFY(v.student()->isVisible() && !v.finish()->isVisible());
-    QVERIFY2(labelText(v.student(), QStringLiteral("todayLine1")).startsWith(QStringLiteral("2回/")),
-             qPrintable(labelText(v.student(), QStringLiteral("todayLine1"))));
+    QVERIFY2(find<QLabel>(v.student(), QStringLiteral("todayLine1"))->text().startsWith(QStringLiteral("2回/")),
+             qPrintable(find<QLabel>(v.student(), QStringLiteral("todayLine1"))->text()));
     QVERIFY(v.student()->keysAccepted());
 
     // "戻る(0)": the selection screen again.
@@ -130,7 +125,7 @@ void VisitTest::practiceRunsWithoutARecordAndReturnsToTheStudent()
     QCOMPARE(v.current(), ScreenCycle::Screen::Student);
     QVERIFY(v.student()->isVisible() && !v.drill()->isVisible());
     QCOMPARE(v.records().size(), before);
-    QCOMPARE(labelText(v.student(), QStringLiteral("todayLine1")), QStringLiteral("-----"));
+    QCOMPARE(find<QLabel>(v.student(), QStringLiteral("todayLine1"))->text(), QStringLiteral("-----"));
     QVERIFY(v.student()->keysAccepted());
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
 }
@@ -177,7 +172,7 @@ void VisitTest::anAttemptThatDoesNotFinishRecordsItsCode()
     QCOMPARE(int(after.back().record.studentNumber), student);
     QCOMPARE(int(after.back().record.level), 1);
     QCOMPARE(int(after.back().record.resultTime), code);
-    QCOMPARE(labelText(v.finish(), QStringLiteral("resultLine")), resultLine);
+    QCOMPARE(find<QLabel>(v.finish(), QStringLiteral("resultLine"))->text(), resultLine);
     QVERIFY(v.finishButtonsShown());
     VisitDriver::button(v.finish(), QStringLiteral("menuButton"))->click();
     QCOMPARE(v.current(), ScreenCycle::Screen::Student);

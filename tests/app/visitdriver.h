@@ -4,6 +4,7 @@
 // of the drill taken from the page the drill screen shows.
 
 #include "demotree.h"
+#include "widgets.h"
 
 #include "screens/kit/messages.h"
 #include "app/program.h"
@@ -71,14 +72,7 @@ public:
     MainFrm* drill() const { return qobject_cast<MainFrm*>(cycle().drillScreen()); }
     FrmSyuuryou* finish() const { return qobject_cast<FrmSyuuryou*>(cycle().finishScreen()); }
 
-    template <typename T> static T* child(QWidget* w, const QString& name)
-    {
-        T* c = w ? w->findChild<T*>(name) : nullptr;
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
-    static QPushButton* button(QWidget* w, const QString& name) { return child<QPushButton>(w, name); }
+    static QPushButton* button(QWidget* w, const QString& name) { return find<QPushButton>(w, name); }
 
     // Chooses the content at `row` of the content list and the student by number, as a student
     // clicks them; true when the per-student screen has opened.
@@ -88,14 +82,14 @@ public:
         if (session().visit.content() != row + 1) {
             if (session().visit.content() != 0)
                 button(s, QStringLiteral("changeContentButton"))->click();
-            auto* contents = child<QListWidget>(s, QStringLiteral("contentList"));
+            auto* contents = find<QListWidget>(s, QStringLiteral("contentList"));
             contents->setCurrentRow(row);
             button(s, QStringLiteral("contentOkButton"))->click();
         }
         const int line = s->nameList().lineOf(studentNumber);
         if (line < 0)
             return false;
-        auto* names = child<QListView>(s, QStringLiteral("nameList"));
+        auto* names = find<QListView>(s, QStringLiteral("nameList"));
         names->setCurrentIndex(names->model()->index(line, 0));
         button(s, QStringLiteral("nameOkButton"))->click();
         return current() == Screen::Student && student()->keysAccepted();
@@ -137,7 +131,7 @@ public:
         MainFrm* f = drill();
         switch (p.stage()) {
         case Stage::Markers: {
-            markerComments << child<QLabel>(f, QStringLiteral("markerCommentLabel"))->text();
+            markerComments << find<QLabel>(f, QStringLiteral("markerCommentLabel"))->text();
             const int box = right ? p.markerQuestion() : p.markerQuestion() % 7 + 1;
             emit f->area()->markerClicked(box);
             return true;
@@ -154,7 +148,7 @@ public:
             button(f, QStringLiteral("judgeButton"))->click();
             return true;
         case Stage::Blanks: {
-            auto* list = child<QListWidget>(f, QStringLiteral("wordList"));
+            auto* list = find<QListWidget>(f, QStringLiteral("wordList"));
             const QString wanted = p.sheet().labels[p.currentQuestion()].answer;
             for (int r = 0; r < list->count(); ++r)
                 if ((list->item(r)->text() == wanted) == right) {
@@ -164,7 +158,7 @@ public:
             return false;
         }
         case Stage::Sentences: {
-            auto* list = child<QListWidget>(f, QStringLiteral("candidateList"));
+            auto* list = find<QListWidget>(f, QStringLiteral("candidateList"));
             const QStringList open = p.sentences().openAnswers();
             if (p.sentences().nextShown()) {
                 button(f, QStringLiteral("sentenceNextButton"))->click();

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "config/configuration.h"
 #include "testtree.h"
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "共通データ.txt", "共通データ.txt の値が足りません"},
         BrokenConfig{"school_year_month_out_of_range", "%1,2,3,4,5,6,7,8,9,10\n",
                      "13,東町,0,0,,,,,,\n", "共通データ.txt", "1から12"}),
-    [](const testing::TestParamInfo<BrokenConfig>& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 struct OrgCase {
     const char* name;
@@ -142,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(
                     OrgCase{"a_short_code_alone", "123", "123", ""},
                     OrgCase{"full_width_digits_are_no_code", "１２３４５東町", "", "１２３４５東町"},
                     OrgCase{"empty", "", "", ""}),
-    [](const testing::TestParamInfo<OrgCase>& info) { return std::string(info.param.name); });
+    kz::test::ByName());

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "config/configuration.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Months, SeasonColour,
                                          ColourCase{3, 12648384}, ColourCase{5, 12648384},
                                          ColourCase{6, 12632064}, ColourCase{8, 12632064},
                                          ColourCase{9, 16576}, ColourCase{11, 16576},
-                                         ColourCase{12, 12648384}));
+                                         ColourCase{12, 12648384}),
+                         [](const auto& info) { return "month_" + std::to_string(info.param.month); });
 
 struct DateCase {
     int y, m, d;
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{2019, 4, 30, "平成31年 4月 30日（火）"}, // the era's last day before
                     DateCase{1989, 1, 8, "平成1年 1月 08日（日）"},
                     DateCase{1989, 1, 7, "昭和64年 1月 07日（土）"},
-                    DateCase{2027, 1, 31, "令和9年 1月 31日（日）"}));
+                    DateCase{2027, 1, 31, "令和9年 1月 31日（日）"}),
+    [](const auto& i) { return kz::test::caseName(QDate(i.param.y, i.param.m, i.param.d).toString(Qt::ISODate)); });
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "config/configuration.h"
 #include "config/leveltable.h"
-#include "testtree.h"
+#include "datafiles.h"
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
 
@@ -13,8 +13,7 @@ using kz::test::TestTree;
 
 namespace {
 
-const QString kHeader =
-    QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n");
+const QString kFile = QStringLiteral("関連図/タイム回数データ1.txt");
 
 QString rows(int count)
 {
@@ -33,9 +32,10 @@ CatalogueContent content(std::initializer_list<std::pair<const char*, int>> shee
     return c;
 }
 
-LevelTable loadText(TestTree& tree, const QString& text)
+// The level table of the header line and `rows`, as loaded.
+LevelTable loadRows(TestTree& tree, const QString& rows)
 {
-    const QString path = tree.writeText(QStringLiteral("タイム回数データ1.txt"), text);
+    const QString path = kz::test::writeLevelTable(tree, 1, rows);
     return kz::loadLevelTableFile(path, path);
 }
 
@@ -57,7 +57,7 @@ TEST(LevelTableFile, readsTheHeaderAsRowZeroAndNonNumericCellsAsZero)
 {
     TestTree tree;
     const LevelTable t =
-        loadText(tree, kHeader + QStringLiteral("abc,600,50,3,,0,0,1,2.5,a,b,c\n") + rows(2));
+        loadRows(tree, QStringLiteral("abc,600,50,3,,0,0,1,2.5,a,b,c\n") + rows(2));
     EXPECT_EQ(t.rowsRead, 4);
     const kz::LevelSetting& header = t.level(0).setting;
     EXPECT_EQ(header.targetTime, 0);
@@ -88,14 +88,14 @@ TEST(LevelTableFile, readsTheHeaderAsRowZeroAndNonNumericCellsAsZero)
 TEST(LevelTableFile, acceptsTheHeaderAndThirtyFiveLevelsButNotAThirtySeventhLine)
 {
     TestTree tree;
-    EXPECT_EQ(loadText(tree, kHeader + rows(35)).rowsRead, 36);
-    expectError([&] { loadText(tree, kHeader + rows(36)); }, "37行目", "行が多すぎます");
+    EXPECT_EQ(loadRows(tree, rows(35)).rowsRead, 36);
+    expectError([&] { loadRows(tree, rows(36)); }, "37行目", "行が多すぎます");
 }
 
 TEST(LevelTableFile, reportsAShortLastLineAndAMissingFile)
 {
     TestTree tree;
-    expectError([&] { loadText(tree, kHeader + rows(1) + QStringLiteral("1,2,3,4,5\n")); }, "3行目",
+    expectError([&] { loadRows(tree, rows(1) + QStringLiteral("1,2,3,4,5\n")); }, "3行目",
                 "値が足りません");
     kz::AppPaths paths;
     paths.programData = tree.path(QStringLiteral("無い/"));
@@ -110,38 +110,35 @@ TEST(LevelTableFile, reportsAShortLastLineAndAMissingFile)
 TEST(LevelTableFile, loadThenSaveReproducesTheFileByteForByte)
 {
     TestTree tree;
-    const QString original =
-        kHeader + QStringLiteral("120,600,50,3,1.5,0,,7,7,,,\n") + rows(4) + QStringLiteral("ﾚﾍﾞﾙ,①,,,,,,,,,,\n");
-    LevelTable t = loadText(tree, original);
+    LevelTable t = loadRows(tree, QStringLiteral("120,600,50,3,1.5,0,,7,7,,,\n") + rows(4) + QStringLiteral("ﾚﾍﾞﾙ,①,,,,,,,,,,\n"));
     // The derived times live beside the raw cells: the file's own text is written back.
     kz::deriveLevels(t, content({{"0123456789地図.txt", 12}}));
     kz::prepareLevels(t);
     QString error;
     ASSERT_TRUE(kz::saveLevelTable(t, tree.path(QStringLiteral("copy.txt")), &error))
         << error.toStdString();
-    EXPECT_EQ(tree.readBytes(QStringLiteral("copy.txt")),
-              tree.readBytes(QStringLiteral("タイム回数データ1.txt")));
+    EXPECT_EQ(tree.readBytes(QStringLiteral("copy.txt")), tree.readBytes(kFile));
 }
 
 TEST(LevelTableFile, refusesToSaveACellThatWouldShiftTheColumns)
 {
     TestTree tree;
-    const QString path = tree.writeText(QStringLiteral("t.txt"), kHeader + rows(2));
-    LevelTable t = kz::loadLevelTableFile(path, path);
-    const QByteArray before = tree.readBytes(QStringLiteral("t.txt"));
+    LevelTable t = loadRows(tree, rows(2));
+    const QString path = tree.path(kFile);
+    const QByteArray before = tree.readBytes(kFile);
     for (const QString& bad : {QStringLiteral("1,5"), QStringLiteral("\"9\""), QStringLiteral("1\n2")}) {
         t.level(2).setting.cells[4] = bad;
         QString error;
         EXPECT_FALSE(kz::saveLevelTable(t, path, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("3行目の5列目"))) << error.toStdString();
-        EXPECT_EQ(tree.readBytes(QStringLiteral("t.txt")), before);
+        EXPECT_EQ(tree.readBytes(kFile), before);
     }
 }
 
 TEST(DeriveLevels, givesTwoLevelsPerWorksheetWithNamesMarksAndTimes)
 {
     TestTree tree;
-    LevelTable t = loadText(tree, kHeader + rows(8));
+    LevelTable t = loadRows(tree, rows(8));
     kz::deriveLevels(t, content({{"0123456789光合成.txt", 12},
                                  {"kanren0002植物.txt", 4},
                                  {"0123456789地図＊２＊.txt", 3}}));
@@ -215,7 +212,7 @@ TEST(DeriveLevels, takesSeventeenWorksheetsButReportsAnEighteenth)
 TEST(PrepareLevels, namesNamelessLevelsUpToThirtyAndRecordsOnlyTheContentsLevels)
 {
     TestTree tree;
-    LevelTable t = loadText(tree, kHeader + rows(35));
+    LevelTable t = loadRows(tree, rows(35));
     t.level(9).recordable = true; // left over from another content
     t.level(9).name = QStringLiteral("前の内容");
     t.level(9).odd = true;

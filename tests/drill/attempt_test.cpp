@@ -86,7 +86,8 @@ TEST_P(AllowanceFromItems, showsOneLampFewerThanTheAllowance)
 
 INSTANTIATE_TEST_SUITE_P(Drill, AllowanceFromItems,
                          testing::Values(AllowanceCase{9, 3, 2}, AllowanceCase{20, 6, 5},
-                                         AllowanceCase{40, 11, 10}, AllowanceCase{80, 11, 10}));
+                                         AllowanceCase{40, 11, 10}, AllowanceCase{80, 11, 10}),
+                         [](const auto& info) { return std::to_string(info.param.items) + "_items"; });
 
 TEST(DrillAttempt, anAttemptAcrossMidnightRecordsTheTimeItTook)
 {

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "drill/page.h"
 #include "sheet.h"
 #include "testtree.h"
@@ -276,4 +277,5 @@ TEST_P(PlainOrder, anUnorderedPagePicksUniformlyAmongAllBlanks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, PlainOrder,
-                         testing::Values(DrawCase{0.0, 1}, DrawCase{0.34, 2}, DrawCase{0.99, 3}));
+                         testing::Values(DrawCase{0.0, 1}, DrawCase{0.34, 2}, DrawCase{0.99, 3}),
+                         [](const auto& info) { return test::caseName(QStringLiteral("draw %1").arg(info.param.r)); });

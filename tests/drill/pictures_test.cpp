@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "drill/page.h"
 #include "drill/pictures.h"
 #include "sheet.h"
@@ -46,7 +47,10 @@ TEST_P(Shuffle, neverLeavesEveryPictureInItsPlace)
 // A constant draw swaps a slot with itself forever; the stage must still come out shuffled.
 INSTANTIATE_TEST_SUITE_P(Drill, Shuffle,
                          testing::Values(std::vector<double>{0.5}, std::vector<double>{0.0},
-                                         std::vector<double>{0.1, 0.7, 0.3, 0.9, 0.5}));
+                                         std::vector<double>{0.1, 0.7, 0.3, 0.9, 0.5}),
+                         [](const auto& info) {
+                             return test::caseName(QString::fromStdString("draws" + testing::PrintToString(info.param)));
+                         });
 
 TEST(PictureStage, runsFirstOnlyWithThreePicturesOrMore)
 {

@@ -106,7 +106,8 @@ TEST_P(SpeedSlider, setsTheTwoDelaysOfTheAutomaticPractice)
 
 INSTANTIATE_TEST_SUITE_P(Drill, SpeedSlider,
                          testing::Values(SpeedCase{50, 500, 500}, SpeedCase{200, 2000, 1000},
-                                         SpeedCase{100, 1000, 1000}));
+                                         SpeedCase{100, 1000, 1000}),
+                         [](const auto& info) { return "slider_at_" + std::to_string(info.param.slider); });
 
 TEST(Practice, theAutomaticPracticeAlternatesAnswerAndNextQuestion)
 {

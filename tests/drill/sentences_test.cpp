@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "drill/page.h"
 #include "drill/sentences.h"
 #include "sheet.h"
@@ -43,7 +44,9 @@ TEST_P(GroupThinning, groupTwoKeepsOneBlankAndGroupThreeFillsOne)
     EXPECT_EQ(two.shown().size(), 2 + kOpenBlank.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drill, GroupThinning, testing::Values(0.0, 0.4, 0.99));
+INSTANTIATE_TEST_SUITE_P(Drill, GroupThinning, testing::Values(0.0, 0.4, 0.99), [](const auto& info) {
+    return test::caseName(QStringLiteral("draw %1").arg(info.param));
+});
 
 namespace {
 

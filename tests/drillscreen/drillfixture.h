@@ -11,7 +11,8 @@
 #include "platform/soundoutput.h"
 #include "results/resultsfile.h"
 #include "platform/cueplayer.h"
-#include "testtree.h"
+#include "datafiles.h"
+#include "widgets.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -20,33 +21,12 @@
 
 namespace kz::test {
 
-// One 20-field record line; `fields` are the first values, the rest are 0.
-inline QString record(QStringList fields)
-{
-    while (fields.size() < 20)
-        fields << QStringLiteral("0");
-    return fields.join(u',') + u'\n';
-}
-
-inline QString q(const QString& s) { return u'"' + s + u'"'; }
-
-// A word label: number, left, top, text colour, text, comment, marker ("*" or "x*y").
+// A word label at (left, top), 1800 wide, with a comment and a marker ("*" or "x*y").
 inline QString labelLine(int i, int left, int top, long long colour, const QString& text,
                          const QString& comment = QStringLiteral("*"), const QString& marker = QStringLiteral("*"))
 {
-    return record({q("*"), q("Label1"), QString::number(i), QString::number(left), QString::number(top),
-                   QStringLiteral("1800"), QString::number(colour), QStringLiteral("16777215"), QStringLiteral("1"),
-                   q(text), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("360"),
-                   q("*"), q(comment), QStringLiteral("0"), q(marker), q("*"), QStringLiteral("0")});
-}
-
-inline QString titleLine(const QString& title)
-{
-    QStringList f{q("題名"), q(title)};
-    while (f.size() < 19)
-        f << QStringLiteral("0");
-    f << q("*");
-    return record(f);
+    return labelRecord(i, text, colour, {{4, QString::number(left)}, {5, QString::number(top)}, {6, QStringLiteral("1800")},
+                                         {16, comment}, {18, marker}});
 }
 
 struct DrillFixture {
@@ -104,29 +84,30 @@ struct DrillFixture {
     // Four blanks (one with a comment), one given label; allowance 3. An optional sentence.
     void writePlain(const QString& sentence = {})
     {
-        QString t = titleLine(QStringLiteral("テスト"));
+        QString t = titleRecord(QStringLiteral("テスト"));
         t += labelLine(1, 600, 600, 0, QStringLiteral("東京"), QStringLiteral("日本の首都"));
         t += labelLine(2, 600, 1400, 0, QStringLiteral("大阪"));
         t += labelLine(3, 600, 2200, 0, QStringLiteral("名古屋"));
         t += labelLine(4, 600, 3000, 0, QStringLiteral("福岡"));
         t += labelLine(5, 4000, 600, 16711680, QStringLiteral("日本の都市"));
         if (!sentence.isEmpty())
-            t += record({q("*"), q("空欄問題"), "0", "0", "0", "0", "0", "0", "0", "0", q(sentence)});
-        tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kPlain), t);
+            t += record({{2, QStringLiteral("空欄問題")}, {11, sentence}});
+        writeWorksheet(tree, QString::fromUtf8(kPlain), t);
     }
 
     // Three pictures in slots (the first one a real image) put back before the two blanks.
     void writePictures()
     {
-        QString t = titleLine(QStringLiteral("絵のテスト"));
-        t += record({q("*"), q("絵の並べ替え"), q("最初")});
+        QString t = titleRecord(QStringLiteral("絵のテスト"));
+        t += record({{2, QStringLiteral("絵の並べ替え")}, {3, QStringLiteral("最初")}});
         const QStringList names{QStringLiteral("いぬ.png"), QStringLiteral("ねこ.png"), QStringLiteral("とり.png")};
         for (int i = 1; i <= 3; ++i)
-            t += record({q("*"), q("Image1"), QString::number(i), QString::number(600 + 2400 * (i - 1)), "600",
-                         "1440", "1440", q(names[i - 1]), q("*")});
+            t += record({{2, QStringLiteral("Image1")}, {3, QString::number(i)}, {4, QString::number(600 + 2400 * (i - 1))},
+                         {5, QStringLiteral("600")}, {6, QStringLiteral("1440")}, {7, QStringLiteral("1440")}, {8, names[i - 1]},
+                         {9, QStringLiteral("*")}});
         t += labelLine(1, 600, 2400, 0, QStringLiteral("いぬ"));
         t += labelLine(2, 3000, 2400, 0, QStringLiteral("ねこ"));
-        tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kPictures), t);
+        writeWorksheet(tree, QString::fromUtf8(kPictures), t);
         QImage img(16, 16, QImage::Format_RGB32);
         img.fill(Qt::green);
         img.save(tree.path(QStringLiteral("関連図/data/いぬ.png")));
@@ -135,11 +116,12 @@ struct DrillFixture {
     // Two labels with marker boxes and one dummy box.
     void writeMarkers()
     {
-        QString t = titleLine(QStringLiteral("場所のテスト"));
+        QString t = titleRecord(QStringLiteral("場所のテスト"));
         t += labelLine(1, 600, 600, 0, QStringLiteral("北海道"), QStringLiteral("*"), QStringLiteral("8000*600"));
         t += labelLine(2, 600, 1400, 0, QStringLiteral("沖縄"), QStringLiteral("*"), QStringLiteral("8000*6000"));
-        t += record({q("*"), q("Picture7"), "41", "10000", "3000"});
-        tree.writeText(QStringLiteral("関連図/data/") + QString::fromUtf8(kMarkers), t);
+        t += record({{2, QStringLiteral("Picture7")}, {3, QStringLiteral("41")}, {4, QStringLiteral("10000")},
+                     {5, QStringLiteral("3000")}});
+        writeWorksheet(tree, QString::fromUtf8(kMarkers), t);
     }
 
     // Opens the content with `levels` for 山田太郎 (name chosen at 9:30) and starts `level`.
@@ -161,27 +143,10 @@ struct DrillFixture {
         frm->onClockTimer();
     }
 
-    template <typename T> T* find(const QString& name) const
-    {
-        T* w = frm->findChild<T*>(name);
-        if (!w)
-            qFatal("no widget named %s", qPrintable(name));
-        return w;
-    }
+    template <typename T> T* find(const QString& name) const { return test::find<T>(frm.get(), name); }
     QPushButton* button(const QString& name) const { return find<QPushButton>(name); }
     QListWidget* words() const { return find<QListWidget>(QStringLiteral("wordList")); }
     const DrillPage& page() const { return *frm->controller()->page(); }
-
-    static void doubleClick(QListWidget* list, int row)
-    {
-        QListWidgetItem* item = list->item(row);
-        list->scrollToItem(item);
-        // As the mouse gives it: press and release, then the second press as a double-click.
-        const QPoint at = list->visualItemRect(item).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    }
 
     // Double-clicks the right word for the blue blank.
     void answerRight()

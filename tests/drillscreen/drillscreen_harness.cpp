@@ -15,6 +15,7 @@
 #include "platform/soundoutput.h"
 #include "roster/roster.h"
 #include "platform/cueplayer.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,19 +27,6 @@
 using namespace kz;
 
 namespace {
-
-void dclick(QListWidget* list, int row)
-{
-    if (row < 0 || row >= list->count())
-        return;
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);
-    // As the mouse gives it: press and release, then the second press as a double-click.
-    const QPoint at = list->visualItemRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-}
 
 void click(MainFrm& f, const char* name)
 {
@@ -81,7 +69,7 @@ bool answerOnce(MainFrm& f, bool right)
         const QString answer = p->sheet().labels[p->currentQuestion()].answer;
         for (int r = 0; r < list->count(); ++r)
             if ((list->item(r)->text() == answer) == right) {
-                dclick(list, r);
+                test::doubleClick(list, r);
                 return true;
             }
         return false;
@@ -91,7 +79,7 @@ bool answerOnce(MainFrm& f, bool right)
         const QStringList open = p->sentences().openAnswers();
         for (int r = 0; r < list->count(); ++r)
             if (!open.isEmpty() && (list->item(r)->text() == open.first()) == right) {
-                dclick(list, r);
+                test::doubleClick(list, r);
                 return true;
             }
         return false;

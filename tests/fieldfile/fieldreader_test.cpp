@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "fieldfile/fieldreader.h"
 #include "fieldfile/fieldwriter.h"
 #include "testtree.h"
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"text_after_a_closing_quote_is_dropped", "\"a\"x,b", {"a", "b"}},
         ReaderCase{"an_end_of_file_mark_ends_the_text", "a,b\r\n\x1a", {"a", "b"}},
         ReaderCase{"full_width_space_is_not_a_blank", "　a　", {"　a　"}}),
-    [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST(FieldReader, takesAFixedNumberOfValuesRegardlessOfLineBreaks)
 {

@@ -1,5 +1,6 @@
 // The finish screen's lines, record line, sounds and choices after each kind of end, worked out
 // from a results file in memory after the drill has recorded the attempt.
+#include "casenames.h"
 #include "finishfixture.h"
 
 #include "sound/soundcues.h"
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A finished time handed over with the time-out reason: the record line says so.
         LineCase{"TimeOutReasonWithAFinishedTime", {}, 300, EndReason::TimeOut,
                  "今の成績：300秒", "獲得ポイント：1点×1.5→1点", "時間切れ", {}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 // --- Clearing, the target panel, the clear sound and the half-second timer's choice -------------
 
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                      6, 2, 0, true, true, true, true, ""},
         ProgressCase{"OverPractisedButNotClearedKeepsOnceMore", {}, 2, 1, 0, false, false, false,
                      true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST(FinishProgressOrder, TheClearSoundFollowsTheRecordSound)
 {
@@ -233,6 +234,7 @@ TEST(FinishDamage, ALevelOutsideTheTableGivesLinesWithoutRules)
 }
 
 struct MultiplierCase {
+    const char* name;
     double value;
     const char* text;
 };
@@ -244,10 +246,10 @@ TEST_P(MultiplierText, IsThePlainDecimalOfTheTablesNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MultiplierText,
-                         testing::Values(MultiplierCase{1.5, "1.5"}, MultiplierCase{2, "2"},
-                                         MultiplierCase{1.1, "1.1"}, MultiplierCase{0.7, "0.7"},
-                                         MultiplierCase{float(1.1f), "1.1"},
-                                         MultiplierCase{0, "0"}));
+                         testing::Values(MultiplierCase{"oneAndAHalf", 1.5, "1.5"}, MultiplierCase{"whole", 2, "2"},
+                                         MultiplierCase{"oneTenthOver", 1.1, "1.1"}, MultiplierCase{"belowOne", 0.7, "0.7"},
+                                         MultiplierCase{"singlePrecision", float(1.1f), "1.1"}, MultiplierCase{"zero", 0, "0"}),
+                         kz::test::ByName());
 
 } // namespace
 } // namespace kz

@@ -1,7 +1,8 @@
 // The finish screen offscreen: a results file in a temporary tree, an attempt recorded as the
 // drill records it, then the screen's lines, sounds, half-second timer and buttons.
+#include "datafiles.h"
 #include "finishfixture.h"
-#include "testtree.h"
+#include "widgets.h"
 
 #include "screens/kit/session.h"
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using namespace kz;
+using kz::test::find;
 
 namespace {
 
@@ -58,16 +60,9 @@ private:
     std::unique_ptr<Session> session;
     std::unique_ptr<FrmSyuuryou> screen;
 
-    template <class T> T* child(const char* name)
-    {
-        T* w = screen->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
     QString shown(const char* name)
     {
-        QLabel* l = child<QLabel>(name);
+        QLabel* l = find<QLabel>(*screen, name);
         return l->isVisible() ? l->text() : QStringLiteral("<hidden>");
     }
 
@@ -92,10 +87,10 @@ private:
         visit.open(1, QStringLiteral("理科・植物のつくり"), levels);
         visit.confirmStudent({kStudent, QStringLiteral("山田　花子          "), QString()}, 0, false);
 
-        QByteArray bytes;
+        std::vector<ResultRecord> earlier;
         for (const test::Earlier& e : c.earlier)
-            bytes += test::earlierRecord(e).encode();
-        tree.writeBytes(QStringLiteral("関連図/成績累積データ1.dat"), bytes);
+            earlier.push_back(test::earlierRecord(e));
+        test::writeResults(tree, QStringLiteral("関連図/成績累積データ1.dat"), earlier);
 
         const ResultsFile file = session->resultsFile();
         countAttempts(session->tables, file, visit.levels(), test::kFinishNow.addSecs(-60));
@@ -113,7 +108,7 @@ private:
 
     void waitForButtons()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("menuButton")->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(find<QPushButton>(*screen, "menuButton")->isVisible(), 3000);
     }
 
 private slots:
@@ -172,7 +167,7 @@ private slots:
             QCOMPARE(line, shown("resultLine"));
         QVERIFY(!session->visit.lastResult().flags.newPersonalBest);
         QVERIFY(!session->visit.lastResult().flags.newOverallBest);
-        QVERIFY(child<QPushButton>("againButton")->isVisible());
+        QVERIFY(find<QPushButton>(*screen, "againButton")->isVisible());
     }
 
     void countLinesIncludeThisAttempt()
@@ -193,7 +188,7 @@ private slots:
         QCOMPARE(output.played, (QStringList{QStringLiteral("最高1.wav"), QStringLiteral("合格.wav")}));
         QCOMPARE(shown("targetPanel"), QStringLiteral("<hidden>"));
         QCOMPARE(shown("levelClearedLabel"), QStringLiteral("このレベルクリア"));
-        QVERIFY(child<QPushButton>("againButton")->isVisible());
+        QVERIFY(find<QPushButton>(*screen, "againButton")->isVisible());
     }
 
     void overPractisedBelowTheHighestMovesOn()
@@ -201,8 +196,8 @@ private slots:
         finish({{{kStudent, 2, 60}}, 2, 60, 0, 2});
         waitForButtons();
         QCOMPARE(shown("levelClearedLabel"), QStringLiteral("次のレベルへ進みましょう"));
-        QVERIFY(!child<QPushButton>("againButton")->isVisible());
-        QCOMPARE(screen->focusWidget(), child<QPushButton>("menuButton"));
+        QVERIFY(!find<QPushButton>(*screen, "againButton")->isVisible());
+        QCOMPARE(screen->focusWidget(), find<QPushButton>(*screen, "menuButton"));
     }
 
     void overPractisedOnTheHighestKeepsOnceMore()
@@ -210,16 +205,16 @@ private slots:
         finish({{{kStudent, 6, 60}}, 6, 60, 0, 2});
         waitForButtons();
         QCOMPARE(shown("levelClearedLabel"), QStringLiteral("<hidden>"));
-        QVERIFY(child<QPushButton>("againButton")->isVisible());
+        QVERIFY(find<QPushButton>(*screen, "againButton")->isVisible());
     }
 
     void buttonsAreHiddenUntilTheHalfSecond()
     {
         finish({{}, 1, 60});
-        QVERIFY(!child<QPushButton>("menuButton")->isVisible());
-        QVERIFY(!child<QPushButton>("againButton")->isVisible());
+        QVERIFY(!find<QPushButton>(*screen, "menuButton")->isVisible());
+        QVERIFY(!find<QPushButton>(*screen, "againButton")->isVisible());
         QTRY_VERIFY(screen->halfSecondPending());
-        QVERIFY(!child<QPushButton>("menuButton")->isVisible());
+        QVERIFY(!find<QPushButton>(*screen, "menuButton")->isVisible());
         waitForButtons();
     }
 
@@ -229,9 +224,9 @@ private slots:
         waitForButtons();
         QSignalSpy menu(screen.get(), &FrmSyuuryou::menuRequested);
         QSignalSpy again(screen.get(), &FrmSyuuryou::againRequested);
-        QTest::mouseClick(child<QPushButton>("menuButton"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>("menuButton"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>("againButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "menuButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "menuButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "againButton"), Qt::LeftButton);
         QCOMPARE(menu.count(), 1);
         QCOMPARE(again.count(), 0);
     }
@@ -242,10 +237,10 @@ private slots:
         waitForButtons();
         QSignalSpy menu(screen.get(), &FrmSyuuryou::menuRequested);
         QSignalSpy again(screen.get(), &FrmSyuuryou::againRequested);
-        QTest::mouseClick(child<QPushButton>("againButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "againButton"), Qt::LeftButton);
         QCOMPARE(again.count(), 1);
-        QVERIFY(!child<QPushButton>("menuButton")->isEnabled());
-        QTest::mouseClick(child<QPushButton>("menuButton"), Qt::LeftButton);
+        QVERIFY(!find<QPushButton>(*screen, "menuButton")->isEnabled());
+        QTest::mouseClick(find<QPushButton>(*screen, "menuButton"), Qt::LeftButton);
         QCOMPARE(menu.count(), 0);
     }
 
@@ -254,8 +249,8 @@ private slots:
         finish({{}, 1, 60});
         waitForButtons();
         QSignalSpy menu(screen.get(), &FrmSyuuryou::menuRequested);
-        child<QPushButton>("menuButton")->setFocus();
-        QTest::keyClick(child<QPushButton>("menuButton"), Qt::Key_Return);
+        find<QPushButton>(*screen, "menuButton")->setFocus();
+        QTest::keyClick(find<QPushButton>(*screen, "menuButton"), Qt::Key_Return);
         QCOMPARE(menu.count(), 1);
     }
 

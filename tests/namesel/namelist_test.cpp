@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "results/resulttables.h"
 #include "results/namelist.h"
 
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{2, "小1 山田太郎　　 110/    115"},
                     ModeCase{3, "小1 山田太郎　　 110/  2回"},
                     ModeCase{4, "小1 山田太郎　　    115/    3回"},
-                    ModeCase{9, "小1 山田太郎　　 110/    115"})); // unknown mode: mode 2
+                    ModeCase{9, "小1 山田太郎　　 110/    115"}), // unknown mode: mode 2
+    [](const auto& info) { return "mode_" + std::to_string(info.param.mode); });
 
 // Zeros are blanks of the column's width: today's figures of a student who practised only
 // earlier, and every figure of one who never practised.
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, NameListBlanks,
                          testing::Values(BlankCase{1, "     /    1回", "     /     　"},
                                          BlankCase{2, "  　/      5", "  　/       "},
                                          BlankCase{3, "  　/     ", "  　/     "},
-                                         BlankCase{4, "      5/    1回", "       /     　"}));
+                                         BlankCase{4, "      5/    1回", "       /     　"}),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param.mode); });
 
 TEST(NameListColumn, widerNumbersAreNotCut)
 {
@@ -131,8 +134,9 @@ TEST(NameListColumn, widerNumbersAreNotCut)
 // Grade label, blank and name are padded with full-width blanks to 9 characters, or to 11 for
 // a grade of 0 or below outside mode 2; a name that already fills the width is not padded.
 struct PaddingCase {
-    int cohort;
     const char* name;
+    int cohort;
+    const char* student;
     int mode;
     const char* start;
 };
@@ -142,7 +146,7 @@ class NameListPadding : public testing::TestWithParam<PaddingCase> {};
 TEST_P(NameListPadding, fillsTheNameWidth)
 {
     const PaddingCase& c = GetParam();
-    const QString line = sortedLine(student(1, c.cohort, QString::fromUtf8(c.name)), kSchoolYear,
+    const QString line = sortedLine(student(1, c.cohort, QString::fromUtf8(c.student)), kSchoolYear,
                                     {}, c.mode);
     const QString start = QString::fromUtf8(c.start);
     EXPECT_TRUE(line.startsWith(start)) << line.toStdString();
@@ -151,16 +155,18 @@ TEST_P(NameListPadding, fillsTheNameWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameListPadding,
-    testing::Values(PaddingCase{2019, "林", 1, "2019小1 林　　　　　"},           // 9
-                    PaddingCase{2020, "林", 2, "2020幼3 林　　　　　"},           // 9 in mode 2
-                    PaddingCase{2020, "林", 1, "2020幼3 林　　　　　　　"},       // 11
-                    PaddingCase{2025, "林", 4, "2025幼- 林　　　　　　　"},       // 11
-                    PaddingCase{2019, "長谷川まりこ", 3, "2019小1 長谷川まりこ"}, // full
-                    PaddingCase{2019, "長谷川まりこさん", 1, "2019小1 長谷川まりこさん"},
-                    PaddingCase{2019, "  田中  ", 2, "2019小1 田中　　　　"})); // trimmed
+    testing::Values(PaddingCase{"aSchoolGradeToNine", 2019, "林", 1, "2019小1 林　　　　　"},
+                    PaddingCase{"gradeZeroToNineInModeTwo", 2020, "林", 2, "2020幼3 林　　　　　"},
+                    PaddingCase{"gradeZeroToEleven", 2020, "林", 1, "2020幼3 林　　　　　　　"},
+                    PaddingCase{"belowGradeZeroToEleven", 2025, "林", 4, "2025幼- 林　　　　　　　"},
+                    PaddingCase{"aNameFillingTheWidth", 2019, "長谷川まりこ", 3, "2019小1 長谷川まりこ"},
+                    PaddingCase{"aNameBeyondTheWidth", 2019, "長谷川まりこさん", 1, "2019小1 長谷川まりこさん"},
+                    PaddingCase{"aNameWithBlanksIsTrimmed", 2019, "  田中  ", 2, "2019小1 田中　　　　"}),
+    kz::test::ByName());
 
 // Grades of school year 2026: cohort 2019 is 小1, 2017 小3, 2013 中1, 2011 中3, 2010 高1.
 struct FilterCase {
+    const char* name;
     const char* filter;
     std::vector<int> numbers; // in list order
 };
@@ -187,9 +193,10 @@ TEST_P(NameListFilter, keepsTheGradesOfTheFilterInSortedOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, NameListFilter,
-    testing::Values(FilterCase{"全学年", {6, 5, 4, 2, 3, 1}}, // oldest cohort first
-                    FilterCase{"中学生全体", {5, 4}}, FilterCase{"小学生全体", {2, 3, 1}},
-                    FilterCase{"小３", {2, 3}}, FilterCase{"中１", {4}}, FilterCase{"小２", {}}));
+    testing::Values(FilterCase{"allGrades", "全学年", {6, 5, 4, 2, 3, 1}}, // oldest cohort first
+                    FilterCase{"juniorHigh", "中学生全体", {5, 4}}, FilterCase{"elementary", "小学生全体", {2, 3, 1}},
+                    FilterCase{"elementary3", "小３", {2, 3}}, FilterCase{"juniorHigh1", "中１", {4}}, FilterCase{"elementary2", "小２", {}}),
+    kz::test::ByName());
 
 TEST(NameListClick, turnsALineIntoTheNameAndNumberLabels)
 {

@@ -9,7 +9,8 @@
 #include "results/resultrecord.h"
 #include "screens/roster/namesel.h"
 #include "platform/cueplayer.h"
-#include "testtree.h"
+#include "datafiles.h"
+#include "widgets.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -25,41 +26,11 @@
 #include <memory>
 
 using namespace kz;
+using kz::test::find;
 
 namespace {
 
 const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 0, 5));
-
-QString record20(std::initializer_list<std::pair<int, QString>> values)
-{
-    QStringList f(20);
-    for (const auto& [n, v] : values)
-        f[n - 1] = v;
-    return f.join(u',') + u'\n';
-}
-
-// A worksheet with `blanks` word labels after its title record.
-QString worksheet(int blanks)
-{
-    QString s = record20({{1, QStringLiteral("題名")}, {2, QStringLiteral("題")}, {20, QStringLiteral("*")}});
-    for (int i = 1; i <= blanks; ++i)
-        s += record20({{2, QStringLiteral("Label1")}, {7, QStringLiteral("0")},
-                       {10, QStringLiteral("語%1").arg(i)}});
-    return s;
-}
-
-QString levelTable(int rows)
-{
-    QString s = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n");
-    for (int i = 1; i <= rows; ++i)
-        s += QStringLiteral("0,0,100,3,1,0,0,7,7,0,0,0\n");
-    return s;
-}
-
-QString rosterLine(int number, int cohort, const QString& name)
-{
-    return QStringLiteral("%1,%2,0,0,\"%3\",0,\"\",\"\"\n").arg(number).arg(cohort).arg(name);
-}
 
 // A data tree with four contents: "川と平野" (one worksheet of 2 blanks), "空の内容" (none),
 // "表のない内容" (a worksheet but no level table) and "壊れた表" (a table of 40 lines).
@@ -77,30 +48,30 @@ struct Fixture {
     Fixture()
     {
         const QString sheet = QStringLiteral("12345-0001川の地図.txt");
-        tree.writeText(QStringLiteral("関連図/data/関連図目次.txt"),
-                       QStringLiteral("\"地理ﾎﾟｲﾝﾄ\"\n\"川と平野\"\n\"%1\"\n\"＊＊＊＊＊\"\n"
-                                      "\"空の内容\"\n\"＊＊＊＊＊\"\n"
-                                      "\"表のない内容\"\n\"%1\"\n\"＊＊＊＊＊\"\n"
-                                      "\"壊れた表\"\n\"%1\"\n\"＊＊＊＊＊\"\n")
-                           .arg(sheet));
-        tree.writeText(QStringLiteral("関連図/data/") + sheet, worksheet(2));
-        tree.writeText(QStringLiteral("関連図/タイム回数データ1.txt"), levelTable(2));
-        tree.writeText(QStringLiteral("関連図/タイム回数データ2.txt"), levelTable(2));
-        tree.writeText(QStringLiteral("関連図/タイム回数データ4.txt"), levelTable(39));
-        tree.writeText(QStringLiteral("新名簿.txt"),
-                       rosterLine(12, 2019, QStringLiteral("山田太郎")) + rosterLine(30, 2017, QStringLiteral("佐藤"))
-                           + rosterLine(40, 2013, QStringLiteral("鈴木")) + rosterLine(50, 2011, QStringLiteral("高橋"))
-                           + rosterLine(9, 1970, QStringLiteral("先生")));
+        const auto blank = [](int i) {
+            return test::record({{2, QStringLiteral("Label1")}, {7, QStringLiteral("0")}, {10, QStringLiteral("語%1").arg(i)}});
+        };
+        const QString end = QStringLiteral("＊＊＊＊＊");
+        test::writeCatalogue(tree, {QStringLiteral("地理ﾎﾟｲﾝﾄ"), QStringLiteral("川と平野"), sheet, end,
+                                    QStringLiteral("空の内容"), end, QStringLiteral("表のない内容"), sheet, end,
+                                    QStringLiteral("壊れた表"), sheet, end});
+        test::writeWorksheet(tree, sheet, test::titleRecord(QStringLiteral("題")) + blank(1) + blank(2));
+        const QString row = QStringLiteral("0,0,100,3,1,0,0,7,7,0,0,0\n");
+        test::writeLevelTable(tree, 1, row.repeated(2));
+        test::writeLevelTable(tree, 2, row.repeated(2));
+        test::writeLevelTable(tree, 4, row.repeated(39));
+        using test::rosterEntry;
+        test::writeRoster(tree, rosterEntry(12, 2019, QStringLiteral("山田太郎")) + rosterEntry(30, 2017, QStringLiteral("佐藤"))
+                                    + rosterEntry(40, 2013, QStringLiteral("鈴木"))
+                                    + rosterEntry(50, 2011, QStringLiteral("高橋")) + rosterEntry(9, 1970, QStringLiteral("先生")));
         // Level 1 of content 1 has a target of 20 s (2 blanks): 0 s earns 55 points, 20 s earns 5.
-        QByteArray results;
-        for (const auto& [time, days] : {std::pair{0, 0}, std::pair{0, 0}, std::pair{20, 10}})
-            results += ResultRecord::make(kNow.addDays(-days), 12, 1, time, {}).encode();
-        tree.writeBytes(QStringLiteral("関連図/成績累積データ1.dat"), results);
-        tree.writeText(QStringLiteral("音フォルダ/新音ファイル.txt"), QStringLiteral("間違い音2\nng\n*\n"));
+        test::writeResults(tree, QStringLiteral("関連図/成績累積データ1.dat"),
+                           std::vector{ResultRecord::make(kNow, 12, 1, 0, {}), ResultRecord::make(kNow, 12, 1, 0, {}),
+                                       ResultRecord::make(kNow.addDays(-10), 12, 1, 20, {})});
+        const QString sounds = test::writeSoundList(tree, QStringLiteral("音フォルダ/"), QStringLiteral("間違い音2\nng\n*\n"));
         tree.writeBytes(QStringLiteral("音フォルダ/ng.wav"), QByteArray("RIFF"));
 
-        cues = std::make_unique<CuePlayer>(loadSoundCues(tree.path(QStringLiteral("音フォルダ/新音ファイル.txt"))),
-                                           output, random);
+        cues = std::make_unique<CuePlayer>(loadSoundCues(sounds), output, random);
         session = std::make_unique<Session>(clock, random, *cues, &store);
         AppPaths& p = session->config.paths;
         p.appFolder = tree.path(QStringLiteral("関連図/"));
@@ -114,18 +85,9 @@ struct Fixture {
     }
 };
 
-template <typename T>
-T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
 QStringList rows(namesel& w)
 {
-    return static_cast<QStringListModel*>(child<QListView>(w, "nameList")->model())->stringList();
+    return static_cast<QStringListModel*>(find<QListView>(w, "nameList")->model())->stringList();
 }
 
 void clickRow(QListWidget* list, int row)
@@ -167,10 +129,10 @@ private:
     // Chooses "川と平野" with a click and "O.K.".
     void chooseRiver()
     {
-        auto* list = child<QListWidget>(*screen, "contentList");
+        auto* list = find<QListWidget>(*screen, "contentList");
         clickRow(list, 0);
-        QCOMPARE(child<QLabel>(*screen, "promptLabel")->text(), QStringLiteral("川と平野"));
-        QTest::mouseClick(child<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
+        QCOMPARE(find<QLabel>(*screen, "promptLabel")->text(), QStringLiteral("川と平野"));
+        QTest::mouseClick(find<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
     }
 
 private slots:
@@ -190,17 +152,17 @@ private slots:
 
     void loadingShowsTheContentPanelWithTheCatalogue()
     {
-        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
-        QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
-        QCOMPARE(child<QLabel>(*screen, "catalogueTitle")->text(), QStringLiteral("地理ﾎﾟｲﾝﾄ"));
-        QCOMPARE(child<QLabel>(*screen, "promptLabel")->text(), QStringLiteral("実施する内容を選びなさい"));
-        auto* list = child<QListWidget>(*screen, "contentList");
+        QVERIFY(find<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(!find<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QCOMPARE(find<QLabel>(*screen, "catalogueTitle")->text(), QStringLiteral("地理ﾎﾟｲﾝﾄ"));
+        QCOMPARE(find<QLabel>(*screen, "promptLabel")->text(), QStringLiteral("実施する内容を選びなさい"));
+        auto* list = find<QListWidget>(*screen, "contentList");
         QCOMPARE(list->count(), 4);
         QCOMPARE(list->item(3)->text(), QStringLiteral("壊れた表"));
         // "O.K." before any choice stays on the panel.
-        QTest::mouseClick(child<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
-        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
-        QVERIFY(child<QPushButton>(*screen, "contentOkButton")->isEnabled());
+        QTest::mouseClick(find<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
+        QVERIFY(find<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(find<QPushButton>(*screen, "contentOkButton")->isEnabled());
         // "1" means nothing while the content is being chosen.
         QTest::keyClick(list, Qt::Key_1);
         QVERIFY(f->output.played().isEmpty());
@@ -210,28 +172,28 @@ private slots:
     void clickAndOkOpenTheNameList()
     {
         chooseRiver();
-        QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
-        QVERIFY(!child<QWidget>(*screen, "waitingPanel")->isVisible());
-        QCOMPARE(child<QLabel>(*screen, "contentTitle")->text(), QStringLiteral("川と平野"));
+        QVERIFY(!find<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(!find<QWidget>(*screen, "waitingPanel")->isVisible());
+        QCOMPARE(find<QLabel>(*screen, "contentTitle")->text(), QStringLiteral("川と平野"));
         QCOMPARE(f->session->visit.content(), 1);
         QCOMPARE(f->session->visit.levels().levelCount, 2);
-        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
-        QVERIFY(child<QRadioButton>(*screen, "displayMode2")->isChecked());
-        QCOMPARE(child<QComboBox>(*screen, "gradeFilter")->currentText(), QStringLiteral("全学年"));
-        QCOMPARE(child<QComboBox>(*screen, "gradeFilter")->count(), 12);
+        QCOMPARE(find<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
+        QVERIFY(find<QRadioButton>(*screen, "displayMode2")->isChecked());
+        QCOMPARE(find<QComboBox>(*screen, "gradeFilter")->currentText(), QStringLiteral("全学年"));
+        QCOMPARE(find<QComboBox>(*screen, "gradeFilter")->count(), 12);
         const QStringList r = rows(*screen);
         QCOMPARE(r.size(), 6);
         QCOMPARE(r[0], QStringLiteral("－－－－－－"));
         QCOMPARE(r[1], QStringLiteral("大+ 先生　　　　  　/       "));
         QCOMPARE(r[5], QStringLiteral("小1 山田太郎　　 110/    115"));
-        QCOMPARE(child<QListView>(*screen, "nameList")->currentIndex().row(), 0);
+        QCOMPARE(find<QListView>(*screen, "nameList")->currentIndex().row(), 0);
         QVERIFY(messages->messages().empty());
     }
 
     void doubleClickOpensTheNameList()
     {
-        doubleClickRow(child<QListWidget>(*screen, "contentList"), 0);
-        QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
+        doubleClickRow(find<QListWidget>(*screen, "contentList"), 0);
+        QVERIFY(!find<QWidget>(*screen, "contentPanel")->isVisible());
         QCOMPARE(rows(*screen).size(), 6);
     }
 
@@ -245,20 +207,20 @@ private slots:
     void aContentWithoutWorksheetsIsRefused()
     {
         QFETCH(bool, doubleClick);
-        auto* list = child<QListWidget>(*screen, "contentList");
+        auto* list = find<QListWidget>(*screen, "contentList");
         if (doubleClick) {
             doubleClickRow(list, 1);
         } else {
             clickRow(list, 1);
-            QTest::mouseClick(child<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
+            QTest::mouseClick(find<QPushButton>(*screen, "contentOkButton"), Qt::LeftButton);
         }
         QCOMPARE(messages->messages().size(), size_t(1));
         QCOMPARE(messages->messages()[0].text, QStringLiteral("まだ空の内容の問題がありません。他の項目を選びなさい"));
-        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
-        QVERIFY(child<QPushButton>(*screen, "contentOkButton")->isEnabled());
+        QVERIFY(find<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(find<QPushButton>(*screen, "contentOkButton")->isEnabled());
         QVERIFY(list->isEnabled());
         QVERIFY(list->selectedItems().isEmpty());
-        QVERIFY(!child<QWidget>(*screen, "waitingPanel")->isVisible());
+        QVERIFY(!find<QWidget>(*screen, "waitingPanel")->isVisible());
         QCOMPARE(f->session->visit.content(), 0);
     }
 
@@ -274,15 +236,15 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(QString, file);
-        doubleClickRow(child<QListWidget>(*screen, "contentList"), row);
+        doubleClickRow(find<QListWidget>(*screen, "contentList"), row);
         QCOMPARE(messages->messages().size(), size_t(1));
         QVERIFY2(messages->all().contains(file), qPrintable(messages->all()));
-        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(find<QWidget>(*screen, "contentPanel")->isVisible());
         QCOMPARE(f->session->visit.content(), 0);
         // The other contents stay usable.
         messages->clear();
         chooseRiver();
-        QVERIFY(!child<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(!find<QWidget>(*screen, "contentPanel")->isVisible());
         QCOMPARE(f->session->visit.content(), 1);
     }
 
@@ -303,7 +265,7 @@ private slots:
         QFETCH(QString, yamada);
         QFETCH(QString, sato);
         chooseRiver();
-        QTest::mouseClick(child<QRadioButton>(*screen, QStringLiteral("displayMode%1").arg(mode).toLatin1().constData()),
+        QTest::mouseClick(find<QRadioButton>(*screen, QStringLiteral("displayMode%1").arg(mode)),
                           Qt::LeftButton);
         QCOMPARE(screen->displayMode(), mode);
         const QStringList r = rows(*screen);
@@ -326,7 +288,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, names);
         chooseRiver();
-        auto* combo = child<QComboBox>(*screen, "gradeFilter");
+        auto* combo = find<QComboBox>(*screen, "gradeFilter");
         combo->setFocus();
         // Keyboard choice in the drop-down, as a teacher would make it.
         while (combo->currentText() != filter)
@@ -337,24 +299,24 @@ private slots:
             shown << screen->nameList().nameLabelOnClick(i).remove(QChar(0x3000));
         QCOMPARE(shown, names);
         QCOMPARE(f->session->gradeFilter, filter);
-        QVERIFY(child<QListView>(*screen, "nameList")->hasFocus());
+        QVERIFY(find<QListView>(*screen, "nameList")->hasFocus());
     }
 
     void clickingANameAndPressingOneConfirms()
     {
         chooseRiver();
         QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
-        auto* view = child<QListView>(*screen, "nameList");
+        auto* view = find<QListView>(*screen, "nameList");
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 5));
-        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小1 山田太郎　　"));
-        QCOMPARE(child<QLabel>(*screen, "numberLabel")->text(), QStringLiteral("12"));
+        QCOMPARE(find<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小1 山田太郎　　"));
+        QCOMPARE(find<QLabel>(*screen, "numberLabel")->text(), QStringLiteral("12"));
         // The header line takes the name back.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 0));
-        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
+        QCOMPARE(find<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
         QTest::keyClick(view, Qt::Key_Down);
-        QCOMPARE(child<QLabel>(*screen, "numberLabel")->text(), QStringLiteral("9"));
+        QCOMPARE(find<QLabel>(*screen, "numberLabel")->text(), QStringLiteral("9"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 5));
-        QTest::keyClick(child<QComboBox>(*screen, "gradeFilter"), Qt::Key_1); // anywhere on the screen
+        QTest::keyClick(find<QComboBox>(*screen, "gradeFilter"), Qt::Key_1); // anywhere on the screen
         QCOMPARE(confirmed.count(), 1);
         QCOMPARE(f->session->visit.student().number, 12);
         QCOMPARE(f->session->visit.student().trimmedName(), QStringLiteral("山田太郎"));
@@ -362,12 +324,12 @@ private slots:
         QCOMPARE(f->session->visit.nameChosenAt(), 36005);
         QCOMPARE(f->session->visit.levels().highestLevel, 2);
         QVERIFY(f->session->visit.levels().level(2).recordable);
-        QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QVERIFY(!find<QPushButton>(*screen, "nameOkButton")->isVisible());
         QVERIFY(f->output.played().isEmpty());
         // Coming back from the per-student screen rebuilds the list and offers "O.K." again.
         screen->activate();
-        QVERIFY(child<QPushButton>(*screen, "nameOkButton")->isVisible());
-        QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
+        QVERIFY(find<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QCOMPARE(find<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("名前を選びなさい"));
     }
 
     void enterSpaceAndDoubleClickConfirm_data()
@@ -384,7 +346,7 @@ private slots:
         QFETCH(int, how);
         chooseRiver();
         QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
-        auto* view = child<QListView>(*screen, "nameList");
+        auto* view = find<QListView>(*screen, "nameList");
         const QPoint at = rowCentre(view, 4);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         if (how == 0)
@@ -394,24 +356,24 @@ private slots:
         else if (how == 2)
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         else
-            QTest::mouseClick(child<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
+            QTest::mouseClick(find<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
         QCOMPARE(confirmed.count(), 1);
         QCOMPARE(f->session->visit.student().number, 30);
         if (how == 2)
-            QCOMPARE(child<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小3 佐藤　　　　  　"));
+            QCOMPARE(find<QLabel>(*screen, "nameLabel")->text(), QStringLiteral("小3 佐藤　　　　  　"));
     }
 
     void oneWithoutANamePlaysTheCueAndStays()
     {
         chooseRiver();
         QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
-        QTest::keyClick(child<QListView>(*screen, "nameList"), Qt::Key_1);
-        QTest::keyClick(child<QListView>(*screen, "nameList"), Qt::Key_1, Qt::KeypadModifier);
-        QTest::mouseClick(child<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
+        QTest::keyClick(find<QListView>(*screen, "nameList"), Qt::Key_1);
+        QTest::keyClick(find<QListView>(*screen, "nameList"), Qt::Key_1, Qt::KeypadModifier);
+        QTest::mouseClick(find<QPushButton>(*screen, "nameOkButton"), Qt::LeftButton);
         QCOMPARE(confirmed.count(), 0);
         QCOMPARE(f->output.played().size(), 3);
         QVERIFY(f->output.played().first().endsWith(QStringLiteral("音フォルダ/ng.wav")));
-        QVERIFY(child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QVERIFY(find<QPushButton>(*screen, "nameOkButton")->isVisible());
         QCOMPARE(f->session->visit.student().number, 0);
     }
 
@@ -432,15 +394,15 @@ private slots:
             return accepted ? TeacherSignIn::SignedIn : TeacherSignIn::Refused;
         });
         QSignalSpy confirmed(screen.get(), &namesel::nameConfirmed);
-        auto* view = child<QListView>(*screen, "nameList");
+        auto* view = find<QListView>(*screen, "nameList");
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QCOMPARE(asked, 1);
         QCOMPARE(confirmed.count(), accepted ? 1 : 0);
         QCOMPARE(f->session->visit.teacherSignedIn(), accepted);
-        QCOMPARE(child<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
+        QCOMPARE(find<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
         // Confirmed, the waiting panel covers the change to the next screen.
-        QCOMPARE(child<QWidget>(*screen, "waitingPanel")->isVisible(), accepted);
+        QCOMPARE(find<QWidget>(*screen, "waitingPanel")->isVisible(), accepted);
     }
 
     void theButtonsAndKeysLeaveTheScreen()
@@ -448,24 +410,24 @@ private slots:
         QSignalSpy launcher(screen.get(), &namesel::launcherRequested);
         QSignalSpy catalogue(screen.get(), &namesel::catalogueRequested);
         QSignalSpy version(screen.get(), &namesel::versionRequested);
-        QTest::keyClick(child<QListWidget>(*screen, "contentList"), Qt::Key_0); // not on the panel
+        QTest::keyClick(find<QListWidget>(*screen, "contentList"), Qt::Key_0); // not on the panel
         QCOMPARE(launcher.count(), 0);
-        QTest::mouseClick(child<QPushButton>(*screen, "printButton"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(*screen, "launcherButton"), Qt::LeftButton);
-        QTest::mouseClick(child<QLabel>(*screen, "versionLabel"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "printButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "launcherButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QLabel>(*screen, "versionLabel"), Qt::LeftButton);
         QCOMPARE(catalogue.count(), 1);
         QCOMPARE(launcher.count(), 1);
         QCOMPARE(version.count(), 1);
         chooseRiver();
-        QTest::keyClick(child<QListView>(*screen, "nameList"), Qt::Key_0);
+        QTest::keyClick(find<QListView>(*screen, "nameList"), Qt::Key_0);
         QCOMPARE(launcher.count(), 2);
-        QTest::mouseClick(child<QPushButton>(*screen, "launcherButton0"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*screen, "launcherButton0"), Qt::LeftButton);
         QCOMPARE(launcher.count(), 3);
         // "実施内容の変更" brings the panel back, ready for another choice.
-        QTest::mouseClick(child<QPushButton>(*screen, "changeContentButton"), Qt::LeftButton);
-        QVERIFY(child<QWidget>(*screen, "contentPanel")->isVisible());
-        QVERIFY(child<QListWidget>(*screen, "contentList")->selectedItems().isEmpty());
-        QVERIFY(!child<QPushButton>(*screen, "nameOkButton")->isVisible());
+        QTest::mouseClick(find<QPushButton>(*screen, "changeContentButton"), Qt::LeftButton);
+        QVERIFY(find<QWidget>(*screen, "contentPanel")->isVisible());
+        QVERIFY(find<QListWidget>(*screen, "contentList")->selectedItems().isEmpty());
+        QVERIFY(!find<QPushButton>(*screen, "nameOkButton")->isVisible());
     }
 
     void theScreenScalesToTheWindow_data()
@@ -481,18 +443,18 @@ private slots:
         chooseRiver();
         screen->resize(size);
         const double s = std::min(size.width() / 15360.0, size.height() / 11520.0);
-        auto* view = child<QListView>(*screen, "nameList");
+        auto* view = find<QListView>(*screen, "nameList");
         QCOMPARE(view->width(), qRound(8640 * s));
-        QVERIFY(child<QLabel>(*screen, "contentTitle")->font().pixelSize() >= 60);
+        QVERIFY(find<QLabel>(*screen, "contentTitle")->font().pixelSize() >= 60);
         // The page keeps its proportions and sits in the middle.
-        const QWidget* page = child<QWidget>(*screen, "namePage");
+        const QWidget* page = find<QWidget>(*screen, "namePage");
         QCOMPARE(page->geometry().center().x(), screen->rect().center().x());
         const QString dir = qEnvironmentVariable("KZ_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
             auto* list = view;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 5));
             screen->grab().save(dir + QStringLiteral("/namesel-%1x%2.png").arg(size.width()).arg(size.height()));
-            QTest::mouseClick(child<QPushButton>(*screen, "changeContentButton"), Qt::LeftButton);
+            QTest::mouseClick(find<QPushButton>(*screen, "changeContentButton"), Qt::LeftButton);
             screen->grab().save(dir + QStringLiteral("/namesel-content-%1x%2.png").arg(size.width()).arg(size.height()));
         }
     }

@@ -8,9 +8,9 @@
 #include "platform/soundoutput.h"
 #include "results/resultrecord.h"
 #include "platform/cueplayer.h"
-#include "testtree.h"
+#include "datafiles.h"
 
-#include <QByteArray>
+#include <vector>
 
 namespace kz::test {
 
@@ -21,7 +21,7 @@ struct Classroom {
     SilentSoundOutput output;
     CuePlayer cues{SoundCueList(), output, random};
     Session session{clock, random, cues};
-    QByteArray records;
+    std::vector<ResultRecord> records;
     int m_student = 1;
     bool m_signedIn = false;
 
@@ -60,8 +60,8 @@ struct Classroom {
 
     void add(int student, int level, int resultTime, const QDateTime& at)
     {
-        records += ResultRecord::make(at, student, level, resultTime, QString()).encode();
-        tree.writeBytes(QStringLiteral("成績累積データ1.dat"), records);
+        records.push_back(ResultRecord::make(at, student, level, resultTime, QString()));
+        writeResults(tree, QStringLiteral("成績累積データ1.dat"), records);
     }
 
     // Today (Wednesday 9 December): 佐藤 50 s at 09:00, 山田 60 s at 10:00, 鈴木 out of time

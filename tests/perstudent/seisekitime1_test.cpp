@@ -2,6 +2,7 @@
 // sign-in, the rows of every view, the keys, the grade filter, the strip and the layout.
 
 #include "classroom.h"
+#include "widgets.h"
 
 #include "screens/kit/messages.h"
 #include "screens/results/seisekitime1.h"
@@ -21,18 +22,9 @@ using namespace kz::test;
 
 namespace {
 
-template <typename T = QWidget>
-T* part(QWidget& screen, const QString& name)
-{
-    T* w = screen.findChild<T*>(name);
-    if (!w)
-        qFatal("no widget %s", qPrintable(name));
-    return w;
-}
-
 QStringList rowsOf(QWidget& screen, int level)
 {
-    auto* list = part<QListView>(screen, QStringLiteral("resultsList%1").arg(level));
+    auto* list = find<QListView>(screen, QStringLiteral("resultsList%1").arg(level));
     return static_cast<RowListModel*>(list->model())->texts();
 }
 
@@ -40,7 +32,7 @@ QString enabledStarts(QWidget& screen, int levels)
 {
     QString out;
     for (int l = 1; l <= levels; ++l)
-        out += part<QPushButton>(screen, QStringLiteral("startButton%1").arg(l))->isEnabled()
+        out += find<QPushButton>(screen, QStringLiteral("startButton%1").arg(l))->isEnabled()
             ? u'1' : u'0';
     return out;
 }
@@ -103,13 +95,13 @@ void StudentScreenTest::buttonsFollowClearingAndSignIn()
     screen.activate();
 
     QCOMPARE(enabledStarts(screen, 4), starts);
-    QCOMPARE(part(screen, "dataButton")->isVisible(), dataButton);
-    QVERIFY(part(screen, "practiceButton1")->isVisible());
-    QVERIFY(!part(screen, "practiceButton2")->isVisible());
-    QVERIFY(part(screen, "practiceButton3")->isVisible());
+    QCOMPARE(find(screen, "dataButton")->isVisible(), dataButton);
+    QVERIFY(find(screen, "practiceButton1")->isVisible());
+    QVERIFY(!find(screen, "practiceButton2")->isVisible());
+    QVERIFY(find(screen, "practiceButton3")->isVisible());
     screen.chooseKind(ViewKind::PersonalTimes);
-    QVERIFY(part(screen, "graphButton")->isVisible());
-    QCOMPARE(part(screen, "printButton")->isVisible(), print);
+    QVERIFY(find(screen, "graphButton")->isVisible());
+    QCOMPARE(find(screen, "printButton")->isVisible(), print);
 }
 
 void StudentScreenTest::headerAndLevelLines()
@@ -124,28 +116,28 @@ void StudentScreenTest::headerAndLevelLines()
     screen.show();
     screen.activate();
 
-    QCOMPARE(part<QLabel>(screen, "nameLine")->text(), u"山田 小３"_s);
-    QCOMPARE(part<QLabel>(screen, "numberLine")->text(), u"1:みどり塾"_s);
-    QCOMPARE(part<QLabel>(screen, "titleLine")->text(), u"社会"_s);
-    QCOMPARE(part<QLabel>(screen, "minutesLine")->text(), u"起動後20分"_s);
-    QCOMPARE(part<QLabel>(screen, "todayTotalLine")->text(), u"本日総回数＝1回"_s);
-    QCOMPARE(part<QPushButton>(screen, "startButton1")->text(), u"ｽﾀｰﾄ(&1)"_s);
-    QCOMPARE(part<QPushButton>(screen, "startButton2")->text(), u"ｽﾀｰﾄ(&2)by鈴木"_s);
-    QCOMPARE(part<QPushButton>(screen, "startButton3")->text(), u"ｽﾀｰﾄ(&3)by他塾生"_s);
-    QCOMPARE(part<QLabel>(screen, "targetLine1")->text(), u"目標=120秒 2回/20点(×1)"_s);
-    QCOMPARE(part<QLabel>(screen, "targetLine2")->text(), u"目標=120秒 --------"_s);
-    QCOMPARE(part<QLabel>(screen, "recentLine1")->text(), u"最近7日=2回 / 22点"_s);
-    QCOMPARE(part<QLabel>(screen, "todayLine1")->text(), u"1回/11点"_s);
-    QCOMPARE(part<QLabel>(screen, "totalLine1")->text(), u"2回/22点"_s);
-    QCOMPARE(part<QLabel>(screen, "todayLine2")->text(), u"-----"_s);
-    QCOMPARE(part<QLabel>(screen, "totalLine2")->text(), u"------"_s);
-    QCOMPARE(part<QLabel>(screen, "todayHeader1")->text(), u"今日"_s);
-    QCOMPARE(part<QLabel>(screen, "totalHeader1")->text(), u"今まで"_s);
-    QCOMPARE(part<QLabel>(screen, "columnHeader")->text(), u"獲得ポイント（今まで順位）"_s);
-    QCOMPARE(part<QPushButton>(screen, "listButton1")->text(), u"合計累計"_s);
-    QVERIFY(part<QPushButton>(screen, "kindPoints")->isChecked());
-    QVERIFY(!part(screen, "activationPanel")->isVisible());
-    QVERIFY(!part(screen, "viewPanel")->isVisible());
+    QCOMPARE(find<QLabel>(screen, "nameLine")->text(), u"山田 小３"_s);
+    QCOMPARE(find<QLabel>(screen, "numberLine")->text(), u"1:みどり塾"_s);
+    QCOMPARE(find<QLabel>(screen, "titleLine")->text(), u"社会"_s);
+    QCOMPARE(find<QLabel>(screen, "minutesLine")->text(), u"起動後20分"_s);
+    QCOMPARE(find<QLabel>(screen, "todayTotalLine")->text(), u"本日総回数＝1回"_s);
+    QCOMPARE(find<QPushButton>(screen, "startButton1")->text(), u"ｽﾀｰﾄ(&1)"_s);
+    QCOMPARE(find<QPushButton>(screen, "startButton2")->text(), u"ｽﾀｰﾄ(&2)by鈴木"_s);
+    QCOMPARE(find<QPushButton>(screen, "startButton3")->text(), u"ｽﾀｰﾄ(&3)by他塾生"_s);
+    QCOMPARE(find<QLabel>(screen, "targetLine1")->text(), u"目標=120秒 2回/20点(×1)"_s);
+    QCOMPARE(find<QLabel>(screen, "targetLine2")->text(), u"目標=120秒 --------"_s);
+    QCOMPARE(find<QLabel>(screen, "recentLine1")->text(), u"最近7日=2回 / 22点"_s);
+    QCOMPARE(find<QLabel>(screen, "todayLine1")->text(), u"1回/11点"_s);
+    QCOMPARE(find<QLabel>(screen, "totalLine1")->text(), u"2回/22点"_s);
+    QCOMPARE(find<QLabel>(screen, "todayLine2")->text(), u"-----"_s);
+    QCOMPARE(find<QLabel>(screen, "totalLine2")->text(), u"------"_s);
+    QCOMPARE(find<QLabel>(screen, "todayHeader1")->text(), u"今日"_s);
+    QCOMPARE(find<QLabel>(screen, "totalHeader1")->text(), u"今まで"_s);
+    QCOMPARE(find<QLabel>(screen, "columnHeader")->text(), u"獲得ポイント（今まで順位）"_s);
+    QCOMPARE(find<QPushButton>(screen, "listButton1")->text(), u"合計累計"_s);
+    QVERIFY(find<QPushButton>(screen, "kindPoints")->isChecked());
+    QVERIFY(!find(screen, "activationPanel")->isVisible());
+    QVERIFY(!find(screen, "viewPanel")->isVisible());
 }
 
 void StudentScreenTest::tooMuchPracticeCoversTheStartButton()
@@ -159,16 +151,16 @@ void StudentScreenTest::tooMuchPracticeCoversTheStartButton()
     screen.activate();
     QSignalSpy drills(&screen, &seisekitime1::drillRequested);
 
-    auto* notice = part<QLabel>(screen, "banNotice1");
+    auto* notice = find<QLabel>(screen, "banNotice1");
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), u"やりすぎ禁止"_s);
-    QCOMPARE(notice->geometry(), part(screen, "startButton1")->geometry());
+    QCOMPARE(notice->geometry(), find(screen, "startButton1")->geometry());
     QTest::keyClick(&screen, Qt::Key_1);
     screen.startLevel(1);
     QCOMPARE(drills.count(), 0);
     screen.startLevel(1, true); // practice records nothing and stays open
     QCOMPARE(drills.count(), 1);
-    QVERIFY(!part(screen, "banNotice2")->isVisible());
+    QVERIFY(!find(screen, "banNotice2")->isVisible());
 }
 
 void StudentScreenTest::everyViewShowsItsRows()
@@ -178,8 +170,8 @@ void StudentScreenTest::everyViewShowsItsRows()
     seisekitime1 screen(room.session);
     screen.show();
     screen.activate();
-    auto* header = part<QLabel>(screen, "columnHeader");
-    auto* period = part(screen, "periodSelector");
+    auto* header = find<QLabel>(screen, "columnHeader");
+    auto* period = find(screen, "periodSelector");
 
     // 合計累計 (the activation's view): 山田 22 points before 佐藤 14.
     QStringList rows = rowsOf(screen, 1);
@@ -192,7 +184,7 @@ void StudentScreenTest::everyViewShowsItsRows()
     QCOMPARE(rowsOf(screen, 1).value(0), u" 1Ⅱ佐藤　　　 14/   14"_s);
 
     screen.chooseKind(ViewKind::Time);
-    QCOMPARE(part<QPushButton>(screen, "listButton2")->text(), u"本日のみ"_s);
+    QCOMPARE(find<QPushButton>(screen, "listButton2")->text(), u"本日のみ"_s);
     QCOMPARE(header->text(), u"本日の成績"_s);
     QCOMPARE(rowsOf(screen, 1), (QStringList{u"  50秒 09:00Ⅱ佐藤　　　 14"_s,
                                              u"  60秒 10:00●山田　　　 11"_s,
@@ -223,9 +215,9 @@ void StudentScreenTest::everyViewShowsItsRows()
     QCOMPARE(header->text(), u"個人別ﾀｲﾑ"_s);
     QCOMPARE(rowsOf(screen, 1), (QStringList{u"2026/12/08 10:00:00  60秒"_s,
                                              u"2026/12/09 10:00:00  60秒"_s}));
-    QVERIFY(!part(screen, "listButton1")->isVisible());
+    QVERIFY(!find(screen, "listButton1")->isVisible());
     QVERIFY(!period->isVisible());
-    QVERIFY(part(screen, "backButton")->isEnabled());
+    QVERIFY(find(screen, "backButton")->isEnabled());
     QVERIFY(!screen.building());
 }
 
@@ -237,7 +229,7 @@ void StudentScreenTest::gradeFilterHidesButKeepsRanks()
     seisekitime1 screen(room.session);
     screen.show();
     screen.activate();
-    auto* filter = part<QComboBox>(screen, "gradeFilter");
+    auto* filter = find<QComboBox>(screen, "gradeFilter");
     QCOMPARE(filter->currentText(), u"中学生全体"_s);
     QCOMPARE(rowsOf(screen, 1), QStringList{u" 2Ⅱ佐藤　　　 14/   14"_s});
 
@@ -247,7 +239,7 @@ void StudentScreenTest::gradeFilterHidesButKeepsRanks()
     QCOMPARE(filter->currentText(), u"小学生全体"_s);
     QCOMPARE(screen.request().kind, ViewKind::Time);
     QCOMPARE(rowsOf(screen, 1).value(0), u" 2●山田　　　    60 ●"_s);
-    QCOMPARE(QApplication::focusWidget(), part(screen, "startButton1"));
+    QCOMPARE(QApplication::focusWidget(), find(screen, "startButton1"));
 
     screen.chooseGradeFilter(QStringLiteral("中３"));
     QVERIFY(rowsOf(screen, 1).isEmpty());
@@ -311,7 +303,7 @@ void StudentScreenTest::startAndPracticeChooseTheLevelOfTheVisit()
     // The cycle hides the screen when the drill opens: keys stop until the next activation.
     const auto opens = connect(&screen, &seisekitime1::drillRequested, &screen, [&] { screen.hide(); });
 
-    QTest::mouseClick(part<QPushButton>(screen, "practiceButton1"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "practiceButton1"), Qt::LeftButton);
     QCOMPARE(drills.count(), 1);
     QCOMPARE(room.session.visit.level(), 1);
     QVERIFY(room.session.visit.practice());
@@ -320,7 +312,7 @@ void StudentScreenTest::startAndPracticeChooseTheLevelOfTheVisit()
     screen.show();
     screen.activate();
     QVERIFY(screen.keysAccepted());
-    QTest::mouseClick(part<QPushButton>(screen, "levelCaption2"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "levelCaption2"), Qt::LeftButton);
     QCOMPARE(drills.count(), 2);
     QCOMPARE(room.session.visit.level(), 2);
     QVERIFY(!room.session.visit.practice());
@@ -329,10 +321,10 @@ void StudentScreenTest::startAndPracticeChooseTheLevelOfTheVisit()
     screen.show();
     screen.activate();
     disconnect(opens);
-    QTest::mouseClick(part<QPushButton>(screen, "startButton1"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "startButton1"), Qt::LeftButton);
     QCOMPARE(drills.count(), 3);
     QVERIFY(screen.keysAccepted());
-    QVERIFY(!part(screen, "activationPanel")->isVisible());
+    QVERIFY(!find(screen, "activationPanel")->isVisible());
 }
 
 void StudentScreenTest::drillStartedDuringABuildLeavesAWholeView()
@@ -345,7 +337,7 @@ void StudentScreenTest::drillStartedDuringABuildLeavesAWholeView()
     screen.show();
     screen.activate();
     QSignalSpy drills(&screen, &seisekitime1::drillRequested);
-    auto* first = part<QListView>(screen, "resultsList1")->model();
+    auto* first = find<QListView>(screen, "resultsList1")->model();
     bool started = false;
     connect(first, &QAbstractItemModel::modelReset, &screen, [&] {
         if (!started && first->rowCount() > 0) {
@@ -359,12 +351,12 @@ void StudentScreenTest::drillStartedDuringABuildLeavesAWholeView()
     QCOMPARE(drills.count(), 1);
     QVERIFY(!screen.building());
     QVERIFY(screen.keysAccepted());
-    QVERIFY(part(screen, "backButton")->isEnabled());
-    QVERIFY(part(screen, "kindPoints")->isEnabled());
-    QVERIFY(!part(screen, "viewPanel")->isVisible());
-    QVERIFY(!part(screen, "activationPanel")->isVisible());
+    QVERIFY(find(screen, "backButton")->isEnabled());
+    QVERIFY(find(screen, "kindPoints")->isEnabled());
+    QVERIFY(!find(screen, "viewPanel")->isVisible());
+    QVERIFY(!find(screen, "activationPanel")->isVisible());
     QCOMPARE(rowsOf(screen, 5).value(0), u" 1Ⅱ佐藤　　　    80 　"_s);
-    QVERIFY(part(screen, "resultsList5")->isVisibleTo(&screen));
+    QVERIFY(find(screen, "resultsList5")->isVisibleTo(&screen));
 }
 
 void StudentScreenTest::dataPanelOpensTheTeacherScreens()
@@ -377,19 +369,19 @@ void StudentScreenTest::dataPanelOpensTheTeacherScreens()
     QSignalSpy data(&screen, &seisekitime1::dataManagementRequested);
     QSignalSpy editor(&screen, &seisekitime1::levelEditorRequested);
     QSignalSpy drills(&screen, &seisekitime1::drillRequested);
-    auto* panel = part(screen, "dataPanel");
+    auto* panel = find(screen, "dataPanel");
 
-    QTest::mouseClick(part<QPushButton>(screen, "dataButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataButton"), Qt::LeftButton);
     QVERIFY(panel->isVisible());
     screen.startLevel(2); // no drill while the panel is open
     QCOMPARE(drills.count(), 0);
-    QTest::mouseClick(part<QPushButton>(screen, "dataPanelBackButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataPanelBackButton"), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
 
-    QTest::mouseClick(part<QPushButton>(screen, "dataButton"), Qt::LeftButton);
-    QTest::mouseClick(part<QPushButton>(screen, "dataChangeButton"), Qt::LeftButton);
-    QTest::mouseClick(part<QPushButton>(screen, "dataButton"), Qt::LeftButton);
-    QTest::mouseClick(part<QPushButton>(screen, "levelDataChangeButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataChangeButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "levelDataChangeButton"), Qt::LeftButton);
     QCOMPARE(data.count(), 1);
     QCOMPARE(editor.count(), 1);
 }
@@ -400,29 +392,29 @@ void StudentScreenTest::stripScrollsWithManyLevels()
     seisekitime1 small(few.session);
     small.show();
     small.activate();
-    QVERIFY(!part(small, "levelScroll")->isVisible());
+    QVERIFY(!find(small, "levelScroll")->isVisible());
     // 14592 / 3 twips wide columns fill the strip.
-    const int stripWidth = part(small, "levelStrip")->width();
-    QVERIFY(qAbs(part(small, "levelColumn3")->geometry().right() + 1 - stripWidth) <= 2);
+    const int stripWidth = find(small, "levelStrip")->width();
+    QVERIFY(qAbs(find(small, "levelColumn3")->geometry().right() + 1 - stripWidth) <= 2);
 
     Classroom many(35);
     many.choose(4, true);
     seisekitime1 screen(many.session);
     screen.show();
     screen.activate();
-    auto* scroll = part<QScrollBar>(screen, "levelScroll");
+    auto* scroll = find<QScrollBar>(screen, "levelScroll");
     QVERIFY(scroll->isVisible());
     QCOMPARE(scroll->minimum(), 1);
     QCOMPARE(scroll->maximum(), 32);
-    QCOMPARE(part(screen, "levelColumn1")->x(), 0);
-    const int column = part(screen, "levelColumn2")->x();
+    QCOMPARE(find(screen, "levelColumn1")->x(), 0);
+    const int column = find(screen, "levelColumn2")->x();
     QVERIFY(column > 0);
     scroll->setValue(10);
-    QCOMPARE(part(screen, "levelColumn10")->x(), 0);
-    QVERIFY(qAbs(part(screen, "levelColumn12")->x() - 2 * column) <= 1);
-    QVERIFY(part(screen, "levelColumn9")->geometry().right() < 0);
+    QCOMPARE(find(screen, "levelColumn10")->x(), 0);
+    QVERIFY(qAbs(find(screen, "levelColumn12")->x() - 2 * column) <= 1);
+    QVERIFY(find(screen, "levelColumn9")->geometry().right() < 0);
     QCOMPARE(enabledStarts(screen, 35), QString(35, u'1'));
-    QCOMPARE(part<QPushButton>(screen, "startButton35")->text(), u"ｽﾀｰﾄ(&35)"_s);
+    QCOMPARE(find<QPushButton>(screen, "startButton35")->text(), u"ｽﾀｰﾄ(&35)"_s);
 }
 
 void StudentScreenTest::unreadableResultsFileIsReported()
@@ -471,14 +463,14 @@ void StudentScreenTest::layoutFitsBothScreens()
     const QString shot = QStringLiteral("%1/seisekitime1-%2x%3-%4-%5.png")
                              .arg(folder).arg(size.width()).arg(size.height()).arg(levels);
     screen.grab().save(shot.arg(u"points"_s));
-    QTest::mouseClick(part<QPushButton>(screen, "dataButton"), Qt::LeftButton);
-    QTest::mouseClick(part<QPushButton>(screen, "dataPanelBackButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(screen, "dataPanelBackButton"), Qt::LeftButton);
     screen.chooseKind(ViewKind::Time);
     screen.chooseList(2);
 
     // Every caption of a visible label or button fits its widget.
     QStringList clipped;
-    const QRect page = part(screen, "studentPage")->geometry();
+    const QRect page = find(screen, "studentPage")->geometry();
     QVERIFY(QRect(QPoint(0, 0), size).contains(page));
     for (QWidget* w : screen.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&screen))
@@ -501,7 +493,7 @@ void StudentScreenTest::layoutFitsBothScreens()
                             u"gradeFilter"_s, u"columnHeader"_s, u"levelStrip"_s};
     for (int i = 0; i < parts.size(); ++i)
         for (int j = i + 1; j < parts.size(); ++j)
-            QVERIFY2(!part(screen, parts[i])->geometry().intersects(part(screen, parts[j])->geometry()),
+            QVERIFY2(!find(screen, parts[i])->geometry().intersects(find(screen, parts[j])->geometry()),
                      qPrintable(parts[i] + u" overlaps "_s + parts[j]));
 
     screen.grab().save(shot.arg(u"today"_s));

@@ -1,4 +1,5 @@
 // The 44-byte results record, byte for byte, and which records the tables can place.
+#include "casenames.h"
 #include "results/resultrecord.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // "12東町": 東 fits in bytes 3-4, 町 would straddle the fifth byte.
                     OrgCase{"DoubleByteNeverCutInHalf", QStringLiteral("12東町"),
                             "31 32 93 8c 20"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 struct PlaceCase {
     const char* name;
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"TimeOfDayOne", 46000, 1.0, 12, 3, 80, true, false},
                     PlaceCase{"TimeNaN", 46000, kNaN, 12, 3, 80, true, false},
                     PlaceCase{"NegativeResult", 46000, 0.5, 12, 3, -5, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 } // namespace
 } // namespace kz

@@ -1,4 +1,5 @@
 // Points of an attempt and the clearing and too-much-practice tests.
+#include "casenames.h"
 #include "results/resulttables.h"
 #include "results/scoring.h"
 
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BaseCase{"GivenUpOnALongTarget", 6000, 1000, 1},
                     BaseCase{"ZeroTargetGivesNothing", 0, 0, 0},
                     BaseCase{"NegativeTimeIsNoBetterThanZero", -50, 120, 55}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 struct PointsCase {
     const char* name;
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PointsCase{"MultiplierNaN", 0, 120, std::nan(""), 0},
                     PointsCase{"HugeMultiplierIsCapped", 0, 120, 1e300, 1000000},
                     PointsCase{"TimeOut", 99999, 120, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 struct RuleCase {
     const char* name;
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"BanCountReached", period(5, 50, 5, 10), 3, 30, 5, 0, true, true},
                     RuleCase{"BanCountNotYet", period(5, 50, 4, 10), 3, 30, 5, 0, true, false},
                     RuleCase{"BanPointsReached", period(5, 50, 1, 80), 3, 30, 0, 80, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 } // namespace
 } // namespace kz

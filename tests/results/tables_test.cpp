@@ -1,5 +1,6 @@
 // Best times, the eight aggregates, recordAttempt and the finish screen's progression rules,
 // over a results file held in memory.
+#include "casenames.h"
 #include "memorystore.h"
 #include "results/resulttables.h"
 #include "results/scoring.h"
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"SevenDaysReachSixDaysBack", 7, 2, 6, true, false, false},
                     WindowCase{"SevenDaysLeaveTheSeventhDayBackOut", 7, 8, 7, false, true, false},
                     WindowCase{"HalfADayAfterMiddayReachesNothing", 0.5, 0.7, 0, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST_F(Tables, UnfinishedAttemptsEarnPointsButAreNotCounted)
 {
@@ -328,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"OverPractisedBelowTheTopMovesOn", 2, 3, 3, false, true, true, false, false, false, true, false},
         ProgressCase{"OverPractisedOnTheTopMayGoOn", 6, 3, 3, false, true, true, true, false, true, false, true},
         ProgressCase{"OverPractisedButNotClearedMayGoOn", 2, 1, 1, false, false, false, false, false, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 } // namespace
 } // namespace kz

@@ -1,18 +1,14 @@
+#include "casenames.h"
 #include "config/configuration.h"
+#include "datafiles.h"
 #include "roster/roster.h"
-#include "testtree.h"
 
 #include <gtest/gtest.h>
 
 using namespace kz;
+using kz::test::rosterEntry;
 
 namespace {
-
-// One roster entry as the school's other programs write it.
-QString entry(int number, int cohort, const QString& name, int status)
-{
-    return QStringLiteral("%1,%2,0,0,\"%3\",%4,\"\",\"\"\n").arg(number).arg(cohort).arg(name).arg(status);
-}
 
 CommonData common(int listStatusTwo = 0)
 {
@@ -55,9 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GradeLabels,
                                          GradeCase{6, "小６", "小6"}, GradeCase{7, "中１", "中1"},
                                          GradeCase{9, "中３", "中3"}, GradeCase{10, "高１", "高1"},
                                          GradeCase{11, "", "高2"}, GradeCase{12, "", "高3"},
-                                         GradeCase{13, "", "大+"}, GradeCase{40, "", "大+"}));
+                                         GradeCase{13, "", "大+"}, GradeCase{40, "", "大+"}),
+                         [](const auto& info) { return test::caseName(QStringLiteral("grade %1").arg(info.param.grade).replace(u'-', QStringLiteral("minus "))); });
 
 struct FilterCase {
+    const char* name;
     const char* filter;
     std::vector<int> passing; // of grades 0..10
 };
@@ -76,11 +74,12 @@ TEST_P(GradeFilter, passesExactlyItsGrades)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GradeFilter,
-    testing::Values(FilterCase{"全学年", {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-                    FilterCase{"中学生全体", {7, 8, 9}}, FilterCase{"小学生全体", {1, 2, 3, 4, 5, 6}},
-                    FilterCase{"中３", {9}}, FilterCase{"中１", {7}}, FilterCase{"小３", {3}},
-                    FilterCase{"小１", {1}}, FilterCase{"高１", {}}, FilterCase{"幼３", {}},
-                    FilterCase{"", {}}, FilterCase{"小3", {}}));
+    testing::Values(FilterCase{"allGrades", "全学年", {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                    FilterCase{"juniorHigh", "中学生全体", {7, 8, 9}}, FilterCase{"elementary", "小学生全体", {1, 2, 3, 4, 5, 6}},
+                    FilterCase{"juniorHigh3", "中３", {9}}, FilterCase{"juniorHigh1", "中１", {7}}, FilterCase{"elementary3", "小３", {3}},
+                    FilterCase{"elementary1", "小１", {1}}, FilterCase{"highSchool1", "高１", {}}, FilterCase{"kindergarten3", "幼３", {}},
+                    FilterCase{"empty", "", {}}, FilterCase{"halfWidthDigit", "小3", {}}),
+    kz::test::ByName());
 
 TEST(GradeFilter, offersTheTwelveItemsInOrder)
 {
@@ -94,10 +93,9 @@ TEST(GradeFilter, offersTheTwelveItemsInOrder)
 TEST(ReadRoster, listsStatusZeroAndFillsLookupsForEveryEntry)
 {
     test::TestTree tree;
-    const QString file = tree.writeText(
-        QStringLiteral("新名簿.txt"),
-        entry(12, 2019, QStringLiteral("山田太郎"), 0) + entry(30, 2015, QStringLiteral("佐藤花子"), 1)
-            + entry(7, 2012, QStringLiteral("鈴木一郎"), 2) + entry(8, 2013, QStringLiteral("高橋"), 0));
+    const QString file = test::writeRoster(
+        tree, rosterEntry(12, 2019, QStringLiteral("山田太郎")) + rosterEntry(30, 2015, QStringLiteral("佐藤花子"), 1)
+                  + rosterEntry(7, 2012, QStringLiteral("鈴木一郎"), 2) + rosterEntry(8, 2013, QStringLiteral("高橋")));
 
     const Roster r = readRoster(file, common(0), kMay2026);
     EXPECT_EQ(r.schoolYear, 2026);
@@ -124,8 +122,7 @@ TEST(ReadRoster, listsStatusZeroAndFillsLookupsForEveryEntry)
 TEST(ReadRoster, listsStatusTwoOnlyWhenTheCommonDataSaysSo)
 {
     test::TestTree tree;
-    const QString file = tree.writeText(QStringLiteral("新名簿.txt"),
-                                        entry(7, 2012, QStringLiteral("鈴木"), 2) + entry(9, 2012, QStringLiteral("林"), 1));
+    const QString file = test::writeRoster(tree, rosterEntry(7, 2012, QStringLiteral("鈴木"), 2) + rosterEntry(9, 2012, QStringLiteral("林"), 1));
     EXPECT_EQ(readRoster(file, common(0), kMay2026).listed.size(), 0);
     const Roster r = readRoster(file, common(1), kMay2026);
     ASSERT_EQ(r.listed.size(), 1);
@@ -137,9 +134,8 @@ TEST(ReadRoster, cutsAndPadsTextsToTwentyCharacters)
 {
     test::TestTree tree;
     const QString longName = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬ"); // 23
-    const QString file = tree.writeText(
-        QStringLiteral("新名簿.txt"),
-        QStringLiteral("5,2010,1,2,\"%1\",0,\"x\",\"012345678901234567890123\"\n").arg(longName));
+    const QString file = test::writeRoster(
+        tree, QStringLiteral("5,2010,1,2,\"%1\",0,\"x\",\"012345678901234567890123\"\n").arg(longName));
     const Roster r = readRoster(file, common(), kMay2026);
     ASSERT_EQ(r.listed.size(), 1);
     const RosterEntry& e = r.listed[0];
@@ -154,7 +150,7 @@ TEST(ReadRoster, keepsTheEarlierFullWidthLabelWhereTheGradeHasNone)
 {
     test::TestTree tree;
     // Cohort 2008 in 2026 is grade 12: "高3" in the list, no full-width label of its own.
-    const QString file = tree.writeText(QStringLiteral("新名簿.txt"), entry(40, 2008, QStringLiteral("森"), 0));
+    const QString file = test::writeRoster(tree, rosterEntry(40, 2008, QStringLiteral("森")));
     const Roster fresh = readRoster(file, common(), kMay2026);
     EXPECT_EQ(fresh.gradeOf(40), 12);
     EXPECT_EQ(halfWidthGradeLabel(fresh.gradeOf(40)), QStringLiteral("高3"));
@@ -168,9 +164,9 @@ TEST(ReadRoster, keepsTheEarlierFullWidthLabelWhereTheGradeHasNone)
 TEST(ReadRoster, skipsAndReportsNumbersOutsideTheTables)
 {
     test::TestTree tree;
-    const QString file = tree.writeText(QStringLiteral("新名簿.txt"),
-                                        entry(0, 2015, QStringLiteral("零"), 0) + entry(5001, 2015, QStringLiteral("超"), 0)
-                                            + entry(3, 2015, QStringLiteral("三"), 0) + entry(-4, 2015, QStringLiteral("負"), 1));
+    const QString file = test::writeRoster(
+        tree, rosterEntry(0, 2015, QStringLiteral("零")) + rosterEntry(5001, 2015, QStringLiteral("超"))
+                  + rosterEntry(3, 2015, QStringLiteral("三")) + rosterEntry(-4, 2015, QStringLiteral("負"), 1));
     const Roster r = readRoster(file, common(), kMay2026);
     ASSERT_EQ(r.listed.size(), 1);
     EXPECT_EQ(r.listed[0].studentNumber, 3);
@@ -187,10 +183,10 @@ TEST(ReadRoster, takesAtMostFiveThousandListedStudents)
     test::TestTree tree;
     QString text;
     for (int n = 1; n <= 5000; ++n)
-        text += entry(n, 2015, QStringLiteral("生徒"), 0);
-    text += entry(17, 2016, QStringLiteral("あふれ"), 0);
-    text += entry(18, 2016, QStringLiteral("未掲載"), 1); // not listed: still fits the lookups
-    const Roster r = readRoster(tree.writeText(QStringLiteral("新名簿.txt"), text), common(), kMay2026);
+        text += rosterEntry(n, 2015, QStringLiteral("生徒"));
+    text += rosterEntry(17, 2016, QStringLiteral("あふれ"));
+    text += rosterEntry(18, 2016, QStringLiteral("未掲載"), 1); // not listed: still fits the lookups
+    const Roster r = readRoster(test::writeRoster(tree, text), common(), kMay2026);
     EXPECT_EQ(r.listed.size(), 5000);
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0].where, QStringLiteral("5001番目の生徒（5001行目）"));
@@ -201,8 +197,8 @@ TEST(ReadRoster, takesAtMostFiveThousandListedStudents)
 TEST(ReadRoster, failsOnAShortLastEntryNamingTheLine)
 {
     test::TestTree tree;
-    const QString file = tree.writeText(QStringLiteral("新名簿.txt"),
-                                        entry(1, 2015, QStringLiteral("一"), 0) + QStringLiteral("2,2015,0,0,\"二\"\n"));
+    const QString file =
+        test::writeRoster(tree, rosterEntry(1, 2015, QStringLiteral("一")) + QStringLiteral("2,2015,0,0,\"二\"\n"));
     try {
         readRoster(file, common(), kMay2026);
         FAIL() << "no error";
@@ -221,7 +217,7 @@ TEST(ReadRoster, failsOnAMissingFile)
 TEST(ReadRoster, readsAnEmptyFileAsNoStudents)
 {
     test::TestTree tree;
-    const Roster r = readRoster(tree.writeText(QStringLiteral("新名簿.txt"), QString()), common(), kMay2026);
+    const Roster r = readRoster(test::writeRoster(tree, QString()), common(), kMay2026);
     EXPECT_TRUE(r.listed.isEmpty());
     EXPECT_TRUE(r.problems.empty());
 }

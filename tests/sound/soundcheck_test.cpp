@@ -1,5 +1,6 @@
+#include "casenames.h"
+#include "datafiles.h"
 #include "sound/soundcheck.h"
-#include "testtree.h"
 #include "wavfixture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ namespace {
 
 using kz::Problem;
 using kz::test::TestTree;
+using kz::test::writeSoundList;
 
 const QByteArray kGoodWave = kz::test::pcm16Wave(kz::test::rampSamples(80));
 
@@ -31,9 +33,8 @@ bool has(const QStringList& lines, const QString& prefix, const QString& part)
 TEST(SoundCheck, aSoundFolderInOrderHasNoProblems)
 {
     TestTree tree;
-    tree.writeText(QStringLiteral("新音ファイル.txt"),
-                   QStringLiteral("正解音1\nok\n*\n正解音2\nok\n*\n間違い音1\nok\n*\n間違い音2\nok\n*\n"
-                                  "自己最高音2\nok\n*\n不合格音1\nok\n*\n"));
+    writeSoundList(tree, {}, QStringLiteral("正解音1\nok\n*\n正解音2\nok\n*\n間違い音1\nok\n*\n間違い音2\nok\n*\n"
+                                            "自己最高音2\nok\n*\n不合格音1\nok\n*\n"));
     for (const char* f : {"ok.wav", "最高1.wav", "合格.wav"})
         tree.writeBytes(QString::fromUtf8(f), kGoodWave);
     EXPECT_EQ(summary(kz::checkSoundFolder(tree.root())), QStringList{});
@@ -51,13 +52,12 @@ TEST(SoundCheck, aMissingListFileIsAnError)
 TEST(SoundCheck, wavesOfCuesOneToFourMustPlayAndTheOthersOnlyWarn)
 {
     TestTree tree;
-    tree.writeText(QStringLiteral("新音ファイル.txt"),
-                   QStringLiteral("正解音1\nok\nnone\nbroken\n*\n"
-                                  "正解音2\n..\\outside\n*\n"
-                                  "間違い音1\nbuu.wav\n*\n"
-                                  "間違い音2\n*\n"             // no names: plays nothing
-                                  "自己最高音2\nnone\n*\n"
-                                  "最高音1\nnone\n"));          // never played, but cut short
+    writeSoundList(tree, {}, QStringLiteral("正解音1\nok\nnone\nbroken\n*\n"
+                                            "正解音2\n..\\outside\n*\n"
+                                            "間違い音1\nbuu.wav\n*\n"
+                                            "間違い音2\n*\n"             // no names: plays nothing
+                                            "自己最高音2\nnone\n*\n"
+                                            "最高音1\nnone\n"));          // never played, but cut short
     tree.writeBytes(QStringLiteral("ok.wav"), kGoodWave);
     tree.writeBytes(QStringLiteral("broken.wav"), "this is not a wave file");
     tree.writeBytes(QStringLiteral("合格.wav"), kGoodWave);
@@ -77,7 +77,7 @@ TEST(SoundCheck, wavesOfCuesOneToFourMustPlayAndTheOthersOnlyWarn)
 }
 
 struct WaveCase {
-    const char* what;
+    const char* name;
     QByteArray bytes;
     bool sound;
 };
@@ -88,7 +88,7 @@ TEST_P(WaveFaults, onlyRiffWaveFilesWithFormatAndDataPass)
 {
     TestTree tree;
     const QString path = tree.writeBytes(QStringLiteral("x.wav"), GetParam().bytes);
-    EXPECT_EQ(kz::waveFileFault(path).isEmpty(), GetParam().sound) << GetParam().what;
+    EXPECT_EQ(kz::waveFileFault(path).isEmpty(), GetParam().sound) << GetParam().name;
 }
 
 QByteArray withoutData() { return kGoodWave.left(36); }
@@ -106,6 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WaveCase{"no data chunk", withoutData(), false},
                       WaveCase{"not RIFF", QByteArray("ID3\x03 mp3 data here"), false},
                       WaveCase{"empty", QByteArray(), false}),
-    [](const auto& info) { return std::string("case") + std::to_string(info.index); });
+    kz::test::ByName());
 
 } // namespace

@@ -1,5 +1,6 @@
+#include "casenames.h"
+#include "datafiles.h"
 #include "sound/soundcues.h"
-#include "testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ QString list(const QString& text)
 {
     static TestTree tree; // one folder for the file cases; each writes its own name
     static int n = 0;
-    return tree.writeText(QStringLiteral("音%1/新音ファイル.txt").arg(++n), text);
+    return kz::test::writeSoundList(tree, QStringLiteral("音%1/").arg(++n), text);
 }
 
 QStringList names(std::initializer_list<const char*> xs)
@@ -57,7 +58,7 @@ QString section(const QString& cue, int files, bool endMark)
 }
 
 struct SectionCase {
-    const char* what;
+    const char* name;
     int files;
     bool endMark;
     int expectedCount; // 0: the cue has no valid count
@@ -77,7 +78,7 @@ TEST_P(SectionLength, aCueNeedsItsEndMarkWithinTwentyNames)
     EXPECT_EQ(first.count(), c.expectedCount);
     EXPECT_EQ(first.defined, c.expectedCount > 0);
     EXPECT_EQ(cues.problems.size(), c.expectedCount > 0 ? 0u : 1u);
-    EXPECT_EQ(cues.cue(2)->defined, c.nextIntact) << c.what;
+    EXPECT_EQ(cues.cue(2)->defined, c.nextIntact) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SectionCase{"twenty-one names", 21, true, 0, true},
                       // the next cue name is read as the twentieth file name
                       SectionCase{"nineteen names, no end mark", 19, false, 0, false}),
-    [](const auto& info) { return std::string("case") + std::to_string(info.index); });
+    kz::test::ByName());
 
 TEST(SoundCues, aSectionCutShortByTheEndOfTheFileHasNoValidCount)
 {

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "sound/sounderrorrule.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(SoundErrorRule, threeFailuresOfTheRightAnswerSoundStaySilentAndTheFourthEnd
 }
 
 struct Sequence {
-    const char* what;
+    const char* name;
     std::vector<std::pair<int, bool>> plays;
     int endsAfter;
 };
@@ -43,7 +44,7 @@ class ErrorSequences : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(ErrorSequences, endAtTheFourthConsecutiveFailureOfCuesOneToFour)
 {
-    EXPECT_EQ(endsAfter(GetParam().plays), GetParam().endsAfter) << GetParam().what;
+    EXPECT_EQ(endsAfter(GetParam().plays), GetParam().endsAfter) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,6 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"cues never played by the screens count nothing", {{5, F}, {6, F}, {7, F}, {9, F}, {5, F}}, 0},
         Sequence{"a success of cue 8 does not reset cues 1-4", {{1, F}, {1, F}, {1, F}, {8, S}, {1, F}}, 5},
         Sequence{"a failure of cue 10 does not add to cues 1-4", {{3, F}, {3, F}, {10, F}, {3, F}, {3, S}}, 0}),
-    [](const auto& info) { return std::string("case") + std::to_string(info.index); });
+    kz::test::ByName());
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "demotree.h"
 #include "testtree.h"
 #include "tool/tool.h"
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {QStringLiteral("view"), QStringLiteral("1"), QStringLiteral("period"), QStringLiteral("--period"), QStringLiteral("6")}},
                     UsageCase{"worksheetWithABadSeed",
                               {QStringLiteral("worksheet"), QStringLiteral("a.txt"), QStringLiteral("--seed"), QStringLiteral("x")}}),
-    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST(ToolErrors, aMissingPathFileIsNamedAndExitsWithOne)
 {

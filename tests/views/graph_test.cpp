@@ -23,7 +23,8 @@ TEST_P(TimeScale, roundsUpToTheNextTenAndStopsAt1000)
 INSTANTIATE_TEST_SUITE_P(Cases, TimeScale,
                          testing::Values(ScaleCase{347, 350}, ScaleCase{350, 360},
                                          ScaleCase{1500, 1000}, ScaleCase{989, 990},
-                                         ScaleCase{990, 1000}, ScaleCase{0, 10}));
+                                         ScaleCase{990, 1000}, ScaleCase{0, 10}),
+                         [](const auto& info) { return "slowest_" + std::to_string(info.param.slowest); });
 
 TEST(GraphBands, threeToAPageAndTheFourthOnANewOne)
 {

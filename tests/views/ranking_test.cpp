@@ -1,4 +1,5 @@
 // The browser's rankings: the double merge sort, shared ranks, the grade filter and the rows.
+#include "casenames.h"
 #include "results/ranking.h"
 #include "viewsfixture.h"
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SortCase{"tieAtTheEnd", {1, 2, 3, 4, 4}, "abced", "abcde"},
                     SortCase{"descending", {4, 3, 2, 1}, "dcba", "dcba"},
                     SortCase{"empty", {}, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST(MergeSortOrder, sortsManyKeysAscending)
 {
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"juniorHighMark", gradeMark(9), u"Ⅲ"_s},
                     FieldCase{"highSchoolHasNoMark", gradeMark(10), u"　"_s},
                     FieldCase{"kindergartenHasNoMark", gradeMark(0), u"　"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 } // namespace
 } // namespace kz

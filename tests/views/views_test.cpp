@@ -1,5 +1,6 @@
 // The record views of the browser (today, period, personal times), their windows on the results
 // file, the period look-back and the choice of view.
+#include "casenames.h"
 #include "results/views.h"
 #include "viewsfixture.h"
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeriodDays,
                          testing::Values(LookBack{1, 1, 7}, LookBack{2, 1, 14}, LookBack{1, 4, 3},
                                          LookBack{2, 4, 10}, LookBack{1, 2, 1}, LookBack{2, 7, 13},
                                          LookBack{3, 4, 30}, LookBack{4, 1, 365},
-                                         LookBack{5, 4, 3650}));
+                                         LookBack{5, 4, 3650}),
+                         [](const auto& i) { return test::caseName(QStringLiteral("period %1 on weekday %2").arg(i.param.period).arg(i.param.weekday)); });
 
 TEST(PeriodSelector, itemsAndWeekdays)
 {
@@ -196,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"allPoints", ViewKind::Points, ListChoice::Third, u"", true, 20000},
         ViewCase{"personal", ViewKind::PersonalTimes, ListChoice::First, u"個人別ﾀｲﾑ", false,
                  20000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST_F(Views, buildViewReadsTheFileAndDispatches)
 {

@@ -1,5 +1,6 @@
 // The level strip: which buttons open, where "やりすぎ禁止" stands, keys, captions and the
 // header and counter lines.
+#include "casenames.h"
 #include "results/viewslevels.h"
 #include "viewsfixture.h"
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.clear(1);
                  },
                  u"花子", "110000", "000000"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST_F(LevelRules, aCoveredLevelCannotBeStarted_andPracticeButtonsStandOnOddLevels)
 {
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Keys,
                                          KeyCase{u'5', 4, A::None, 0}, KeyCase{u'a', 10, A::Start, 10},
                                          KeyCase{u'b', 10, A::None, 0}, KeyCase{u'b', 11, A::Start, 11},
                                          KeyCase{u'd', 35, A::Start, 13}, KeyCase{u'e', 35, A::None, 0},
-                                         KeyCase{u'0', 4, A::Back, 0}, KeyCase{u'x', 4, A::None, 0}));
+                                         KeyCase{u'0', 4, A::Back, 0}, KeyCase{u'x', 4, A::None, 0}),
+                         [](const auto& i) { return test::caseName(QStringLiteral("key %1 of %2 levels").arg(QChar(i.param.key)).arg(i.param.levelCount)); });
 
 // ---- captions and lines -------------------------------------------------------------------
 
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptionCase{"madeElsewhere", u"99999_0012地図.txt", u"ｽﾀｰﾄ(&3)by他塾生"},
                     CaptionCase{"makerNotInTheRoster", u"12345_0044地図.txt", u"ｽﾀｰﾄ(&3)"},
                     CaptionCase{"shortName", u"a.txt", u"ｽﾀｰﾄ(&3)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST_F(LevelRules, headerLines)
 {

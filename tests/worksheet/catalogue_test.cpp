@@ -11,26 +11,11 @@ using kz::test::titleRecord;
 
 namespace {
 
-struct CatalogueTree {
-    test::TestTree tree;
+// The catalogue and its worksheets in the data folder.
+struct CatalogueTree : test::SheetTree {
     AppPaths paths;
-
-    CatalogueTree()
-    {
-        paths.dataFolder = tree.path(QStringLiteral("関連図/data/"));
-        tree.makeFolder(QStringLiteral("関連図/data"));
-    }
-    void catalogue(const QStringList& fields) const
-    {
-        QString text;
-        for (const QString& f : fields)
-            text += u'"' + f + QStringLiteral("\"\n");
-        tree.writeText(QStringLiteral("関連図/data/関連図目次.txt"), text);
-    }
-    void sheet(const QString& name, const QString& text) const
-    {
-        tree.writeText(QStringLiteral("関連図/data/") + name, text);
-    }
+    CatalogueTree() { paths.dataFolder = dataFolder(); }
+    void catalogue(const QStringList& values) const { test::writeCatalogue(tree, values); }
 };
 
 const QString kEnd = QStringLiteral("＊＊＊＊＊");
@@ -47,11 +32,11 @@ QString twoBlanks()
 TEST(CountBlanks, countsRecordsAfterTheFirstByTheSelectionRule)
 {
     CatalogueTree t;
-    t.sheet(QStringLiteral("a.txt"), twoBlanks());
+    t.write(QStringLiteral("a.txt"), twoBlanks());
     EXPECT_EQ(countBlanks(t.paths.dataFolder + QStringLiteral("a.txt"), QStringLiteral("a.txt")), 2);
 
     // Light green text and a half-width "*" anywhere in the text are no blanks either.
-    t.sheet(QStringLiteral("b.txt"), twoBlanks() + labelRecord(4, QStringLiteral("緑"), colour::kLightGreen)
+    t.write(QStringLiteral("b.txt"), twoBlanks() + labelRecord(4, QStringLiteral("緑"), colour::kLightGreen)
                                           + labelRecord(5, QStringLiteral("あ*い")) + labelRecord(6, QStringLiteral("青"), colour::kBlue)
                                           + record({{2, QStringLiteral("Line3")}}));
     EXPECT_EQ(countBlanks(t.paths.dataFolder + QStringLiteral("b.txt"), QStringLiteral("b.txt")), 3);
@@ -60,8 +45,8 @@ TEST(CountBlanks, countsRecordsAfterTheFirstByTheSelectionRule)
 TEST(ReadCatalogue, readsTitleContentsWorksheetsAndBlankCounts)
 {
     CatalogueTree t;
-    t.sheet(QStringLiteral("ABCDE-0012地図.txt"), twoBlanks());
-    t.sheet(QStringLiteral("ABCDE-0012川.txt"), twoBlanks() + labelRecord(9, QStringLiteral("湖")));
+    t.write(QStringLiteral("ABCDE-0012地図.txt"), twoBlanks());
+    t.write(QStringLiteral("ABCDE-0012川.txt"), twoBlanks() + labelRecord(9, QStringLiteral("湖")));
     t.catalogue({QStringLiteral("地理ﾎﾟｲﾝﾄ"), QStringLiteral("日本の地理"), QStringLiteral("ABCDE-0012地図.txt"),
                  QStringLiteral("abcde-0012川.TXT"), kEnd, QStringLiteral("世界"), kEnd});
     const Catalogue c = readCatalogueForSelection(t.paths);
@@ -93,8 +78,8 @@ TEST(ReadCatalogue, givesAnEmptyCatalogueAndAnErrorWhenTheFileIsMissing)
 TEST(ReadCatalogue, countsNoBlanksForWorksheetsItCannotRead)
 {
     CatalogueTree t;
-    t.sheet(QStringLiteral("good.txt"), twoBlanks());
-    t.sheet(QStringLiteral("cut.txt"), twoBlanks() + QStringLiteral(",Label1,7,0\n"));
+    t.write(QStringLiteral("good.txt"), twoBlanks());
+    t.write(QStringLiteral("cut.txt"), twoBlanks() + QStringLiteral(",Label1,7,0\n"));
     t.tree.writeText(QStringLiteral("関連図/outside.txt"), twoBlanks());
     t.catalogue({QStringLiteral("題"), QStringLiteral("内容"), QStringLiteral("missing.txt"), QStringLiteral("../outside.txt"),
                  QStringLiteral("cut.txt"), QStringLiteral("good.txt"), QString(), kEnd});
@@ -119,7 +104,7 @@ TEST(ReadCatalogue, countsNoBlanksForWorksheetsItCannotRead)
 TEST(ReadCatalogue, dropsAndReportsContentsAndWorksheetsBeyondTheLimits)
 {
     CatalogueTree t;
-    t.sheet(QStringLiteral("s.txt"), twoBlanks());
+    t.write(QStringLiteral("s.txt"), twoBlanks());
     QStringList fields{QStringLiteral("題")};
     fields << QStringLiteral("大きい内容");
     for (int j = 0; j < 36; ++j)
@@ -143,7 +128,7 @@ TEST(ReadCatalogue, dropsAndReportsContentsAndWorksheetsBeyondTheLimits)
 TEST(ReadCatalogue, reportsAContentWhoseClosingMarkIsMissing)
 {
     CatalogueTree t;
-    t.sheet(QStringLiteral("s.txt"), twoBlanks());
+    t.write(QStringLiteral("s.txt"), twoBlanks());
     t.catalogue({QStringLiteral("題"), QStringLiteral("一"), QStringLiteral("s.txt"), kEnd, QStringLiteral("二"), QStringLiteral("s.txt")});
     const Catalogue c = readCatalogueForSelection(t.paths);
     ASSERT_EQ(c.contents.size(), 2);

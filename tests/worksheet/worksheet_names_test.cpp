@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "roster/roster.h"
 #include "worksheet/catalogue.h"
 #include "worksheet_fixture.h"
@@ -16,6 +17,7 @@ TEST(AllowanceFor, isThreeBelowTenThenThirtyPercentRoundedAndAtMostEleven)
 }
 
 struct VariantCase {
+    const char* name;
     const char* file;
     int count;
     double draw;
@@ -35,13 +37,14 @@ TEST_P(Variants, drawOneOfTheNumberedFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Variants,
-    testing::Values(VariantCase{"ABCDE-0012地図＊２＊.txt", 2, 0.1, "ABCDE-0012地図＊１＊.txt"},
-                    VariantCase{"ABCDE-0012地図＊２＊.txt", 2, 0.7, "ABCDE-0012地図＊２＊.txt"},
-                    VariantCase{"ABCDE-0012地図Ａ3＊.txt", 3, 0.99, "ABCDE-0012地図Ａ３＊.txt"},
-                    VariantCase{"ABCDE-0012地図Ａ9＊.txt", 9, 0.5, "ABCDE-0012地図Ａ５＊.txt"},
-                    VariantCase{"ABCDE-0012地図.txt", 0, 0.5, "ABCDE-0012地図.txt"},
-                    VariantCase{"ABCDE-0012地図ＡＢ＊.txt", 0, 0.5, "ABCDE-0012地図ＡＢ＊.txt"},
-                    VariantCase{"ABCDE-0012２＊.txt", 0, 0.5, "ABCDE-0012２＊.txt"}));
+    testing::Values(VariantCase{"lowDrawOfTwo", "ABCDE-0012地図＊２＊.txt", 2, 0.1, "ABCDE-0012地図＊１＊.txt"},
+                    VariantCase{"highDrawOfTwo", "ABCDE-0012地図＊２＊.txt", 2, 0.7, "ABCDE-0012地図＊２＊.txt"},
+                    VariantCase{"halfWidthCount", "ABCDE-0012地図Ａ3＊.txt", 3, 0.99, "ABCDE-0012地図Ａ３＊.txt"},
+                    VariantCase{"middleOfNine", "ABCDE-0012地図Ａ9＊.txt", 9, 0.5, "ABCDE-0012地図Ａ５＊.txt"},
+                    VariantCase{"noSuffix", "ABCDE-0012地図.txt", 0, 0.5, "ABCDE-0012地図.txt"},
+                    VariantCase{"noDigitInTheSuffix", "ABCDE-0012地図ＡＢ＊.txt", 0, 0.5, "ABCDE-0012地図ＡＢ＊.txt"},
+                    VariantCase{"suffixAlone", "ABCDE-0012２＊.txt", 0, 0.5, "ABCDE-0012２＊.txt"}),
+    kz::test::ByName());
 
 TEST(NextPageName, joinsTheTenCharacterPrefixTheSuffixAndTxt)
 {
@@ -49,6 +52,7 @@ TEST(NextPageName, joinsTheTenCharacterPrefixTheSuffixAndTxt)
 }
 
 struct OwnerCase {
+    const char* name;
     const char* file;
     OwnerLabelList list;
     const char* label;
@@ -67,13 +71,14 @@ TEST_P(OwnerLabels, areFiveCharactersNamingTheMaker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OwnerLabels,
-                         testing::Values(OwnerCase{"ABCDE-0012地図.txt", OwnerLabelList::Level, "山田 太郎"},
-                                         OwnerCase{"ABCDE-0007地図.txt", OwnerLabelList::Level, "森＊＊＊＊"},
-                                         OwnerCase{"ABCDE-0007地図.txt", OwnerLabelList::File, "森＊＊＊＊"},
-                                         OwnerCase{"ABCDE-0099地図.txt", OwnerLabelList::Level, "？？？　　"},
-                                         OwnerCase{"ABCDE-9999地図.txt", OwnerLabelList::File, "？？？　　"},
-                                         OwnerCase{"ZZZZZ-0012地図.txt", OwnerLabelList::Level, "他塾　　　"},
-                                         OwnerCase{"AB.txt", OwnerLabelList::Level, "他塾　　　"}));
+                         testing::Values(OwnerCase{"aLongName", "ABCDE-0012地図.txt", OwnerLabelList::Level, "山田 太郎"},
+                                         OwnerCase{"aShortNameInTheLevelList", "ABCDE-0007地図.txt", OwnerLabelList::Level, "森＊＊＊＊"},
+                                         OwnerCase{"aShortNameInTheFileList", "ABCDE-0007地図.txt", OwnerLabelList::File, "森＊＊＊＊"},
+                                         OwnerCase{"aStudentNotInTheRoster", "ABCDE-0099地図.txt", OwnerLabelList::Level, "？？？　　"},
+                                         OwnerCase{"aNumberBeyondTheRoster", "ABCDE-9999地図.txt", OwnerLabelList::File, "？？？　　"},
+                                         OwnerCase{"anotherSchool", "ZZZZZ-0012地図.txt", OwnerLabelList::Level, "他塾　　　"},
+                                         OwnerCase{"aShortFileName", "AB.txt", OwnerLabelList::Level, "他塾　　　"}),
+                         kz::test::ByName());
 
 TEST(OwnerLabel, padsALongNameDifferentlyInTheTwoLists)
 {

@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "fieldfile/colour.h"
 #include "roster/roster.h"
 #include "worksheet_fixture.h"
@@ -17,6 +18,7 @@ const QString kSheet = QStringLiteral("ABCDE-0012地図.txt");
 } // namespace
 
 struct TitleCase {
+    const char* name;
     const char* written;
     const char* shown;
 };
@@ -31,9 +33,10 @@ TEST_P(WorksheetTitle, losesAVariantSuffixEndingInAnAsterisk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetTitle,
-                         testing::Values(TitleCase{"地図＊＊＊", "地図"}, TitleCase{"地図Ａ２＊", "地図"},
-                                         TitleCase{"地図の見方", "地図の見方"}, TitleCase{"地図*", "地図*"},
-                                         TitleCase{"２＊", ""}));
+                         testing::Values(TitleCase{"asterisks", "地図＊＊＊", "地図"}, TitleCase{"letterAndCount", "地図Ａ２＊", "地図"},
+                                         TitleCase{"noSuffix", "地図の見方", "地図の見方"},
+                                         TitleCase{"halfWidthAsterisk", "地図*", "地図*"}, TitleCase{"suffixAlone", "２＊", ""}),
+                         kz::test::ByName());
 
 TEST(LoadWorksheet, treatsNormalDummyAndGivenLabelsAsTheRulesSay)
 {
@@ -82,6 +85,7 @@ TEST(LoadWorksheet, answersAFullWidthNumberInHalfWidthWithTwoDistractors)
 }
 
 struct NumberCase {
+    const char* name;
     const char* text;
     const char* answer;
     bool distractors;
@@ -100,11 +104,12 @@ TEST_P(NumericAnswers, followTheNumberRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumericAnswers,
-                         testing::Values(NumberCase{"１２", "12", true}, NumberCase{"1603", "1603", true},
-                                         NumberCase{"－５", "-5", true}, NumberCase{"2.5", "2.5", true},
-                                         NumberCase{"０", "0", true}, NumberCase{"0", "0", false},
-                                         NumberCase{"０１２", "０１２", false}, NumberCase{"12年", "12年", false},
-                                         NumberCase{"＋３", "＋３", false}, NumberCase{"川", "川", false}));
+                         testing::Values(NumberCase{"fullWidth", "１２", "12", true}, NumberCase{"halfWidth", "1603", "1603", true},
+                                         NumberCase{"fullWidthNegative", "－５", "-5", true}, NumberCase{"decimal", "2.5", "2.5", true},
+                                         NumberCase{"fullWidthZero", "０", "0", true}, NumberCase{"halfWidthZero", "0", "0", false},
+                                         NumberCase{"leadingZero", "０１２", "０１２", false}, NumberCase{"aUnit", "12年", "12年", false},
+                                         NumberCase{"plusSign", "＋３", "＋３", false}, NumberCase{"word", "川", "川", false}),
+                         kz::test::ByName());
 
 TEST(LoadWorksheet, keepsTheWordListInPlainTextOrder)
 {
@@ -148,6 +153,7 @@ TEST(LoadWorksheet, givesEveryQuestionTheSameKeyUnderAPlainTitle)
 }
 
 struct NextPageCase {
+    const char* name;
     bool ordered;
     const char* field20;
     const char* next;
@@ -163,10 +169,11 @@ TEST_P(NextPage, isNamedOnlyByAnOrderedTitle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NextPage,
-                         testing::Values(NextPageCase{true, "b", "ABCDE-0012b.txt"},
-                                         NextPageCase{true, "地図その２", "ABCDE-0012地図その２.txt"},
-                                         NextPageCase{true, "*", ""}, NextPageCase{true, "", ""},
-                                         NextPageCase{false, "b", ""}));
+                         testing::Values(NextPageCase{"halfWidthSuffix", true, "b", "ABCDE-0012b.txt"},
+                                         NextPageCase{"fullWidthSuffix", true, "地図その２", "ABCDE-0012地図その２.txt"},
+                                         NextPageCase{"asteriskIsNone", true, "*", ""}, NextPageCase{"emptyIsNone", true, "", ""},
+                                         NextPageCase{"plainTitleHasNone", false, "b", ""}),
+                         kz::test::ByName());
 
 TEST(LoadWorksheet, readsCommentsStepsFontsAndMarkerPositions)
 {
@@ -358,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"line3Slot81", "\n,Line3,81,0,0,0,0,,,,,,,,,,,,,\n", "3番目のレコード（4行目）"},
         LoadErrorCase{"marker61", ",Picture7,61,0,0,,,,,,,,,,,,,,,\n", "3番目のレコード（3行目）"},
         LoadErrorCase{"truncated", ",Label1,2,0,0,0,0,0,0,x\n", "3番目のレコード（3行目）"}),
-    [](const testing::TestParamInfo<LoadErrorCase>& info) { return std::string(info.param.name); });
+    kz::test::ByName());
 
 TEST(LoadWorksheet, refusesAFortyFirstSentence)
 {
@@ -381,11 +388,11 @@ TEST(LoadWorksheet, refusesAFortyFirstSentence)
 TEST(LoadWorksheet, refusesMissingFilesAndNamesLeavingTheFolder)
 {
     SheetTree s;
-    s.tree.writeText(QStringLiteral("secret.txt"), titleRecord(QStringLiteral("外")));
+    s.tree.writeText(QStringLiteral("関連図/secret.txt"), titleRecord(QStringLiteral("外")));
     EXPECT_THROW(s.load(QStringLiteral("ない.txt")), DataError);
     EXPECT_THROW(s.load(QStringLiteral("../secret.txt")), DataError);
     EXPECT_THROW(s.load(QStringLiteral("..\\secret.txt")), DataError);
-    EXPECT_THROW(s.load(s.tree.path(QStringLiteral("secret.txt"))), DataError);
+    EXPECT_THROW(s.load(s.tree.path(QStringLiteral("関連図/secret.txt"))), DataError);
 }
 
 TEST(LoadWorksheet, findsAFileWhoseNameDiffersOnlyInLetterCase)
