@@ -2,7 +2,7 @@
 // A small school for the browser's tests: a roster in memory, a content of a few levels and a
 // results file in memory, aggregated at a fixed moment.
 
-#include "../results/memorystore.h"
+#include "memorystore.h"
 #include "results/resulttables.h"
 #include "roster/roster.h"
 

@@ -3,7 +3,7 @@
 // attempts are put in the file, the new attempt is recorded as the drill records it, and the
 // aggregation is run again as the finish screen runs it.
 
-#include "../results/memorystore.h"
+#include "memorystore.h"
 #include "results/finish.h"
 
 #include <vector>

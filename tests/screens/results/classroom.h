@@ -2,7 +2,7 @@
 // A classroom for the per-student screen's tests: a session over a temporary data tree with a
 // results file written record by record, a roster and a content held in memory, a fixed clock.
 
-#include "../views/viewsfixture.h"
+#include "viewsfixture.h"
 #include "screens/kit/session.h"
 #include "platform/clock.h"
 #include "platform/soundoutput.h"
