@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace kz {
-namespace {
 
 LevelSetting settingFromCells(const QStringList& cells)
 {
@@ -27,8 +26,6 @@ LevelSetting settingFromCells(const QStringList& cells)
     s.cells = cells;
     return s;
 }
-
-} // namespace
 
 LevelTable loadLevelTable(const AppPaths& paths, int content)
 {

@@ -52,6 +52,10 @@ struct LevelTable {
     Level& level(int i) { return rows.at(i); }
 };
 
+// One row's settings as readers take them from its 12 cells (a cell that does not read as a
+// number reads as 0); the cells are kept as they are.
+LevelSetting settingFromCells(const QStringList& cells);
+
 // Reads the level settings table of a content. Throws DataError (file and line) for a missing
 // file, more than 36 lines or a short last line.
 LevelTable loadLevelTable(const AppPaths& paths, int content);

@@ -1,0 +1,95 @@
+#pragma once
+// The level settings editor's grid (FrmTimeData renders it): one row per level of the content's
+// "タイム回数データN.txt", the entry box over the current cell, its keys, the yellow marks and the
+// changed flag, and saving a table that every reader can still read.
+
+#include "config/leveltable.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace kz {
+
+namespace settingstext {
+inline QString title() { return QStringLiteral("成績の基準となるデータを変更できます。"); }
+inline QString chooseProgram() { return QStringLiteral("プログラムを選んでください。"); }
+inline QString explanationCaption() { return QStringLiteral("列の説明"); }
+inline QString keyHelp() { return QStringLiteral("スペース：セルクリア　　Shift + ↓：セルコピー"); }
+inline QString pleaseWait() { return QStringLiteral("Just a moment,please."); }
+inline QString saveQuestion() { return QStringLiteral("データが変更されています。記録しますか？"); }
+inline QString frequencyCaption() { return QStringLiteral("現在までの成績度数分布"); }
+} // namespace settingstext
+
+class LevelEditor {
+public:
+    static constexpr int kColumns = 13;   // column 0: the level number, 1-12: the file's fields
+
+    // Row 0 of the grid: "レベル" and the nine headers, columns 10-12 empty.
+    static QStringList headers();
+    // What a column means, shown while one of its cells is current; empty for 0 and 10-12.
+    static QString explanation(int column);
+
+    // Reads the table (DataError for a missing or damaged file). Edits are dropped, the changed
+    // flag is kept ("元に戻す"); the current cell stays where it was when the rows allow it.
+    void load(const QString& path);
+    const QString& path() const { return m_path; }
+
+    int levelRows() const { return int(m_rows.size()) - 1; }
+    QString cell(int row, int column) const;
+    bool marked(int row, int column) const;   // yellow: changed by typing since loading
+    bool changed() const { return m_changed; }
+    int row() const { return m_row; }
+    int column() const { return m_column; }
+
+    // The entry box over the current cell.
+    const QString& boxText() const { return m_box; }
+    // The box's text changed (TextToGrid転送): a text that differs from the cell marks the cell
+    // and sets the changed flag; the cell takes the text.
+    void setBoxText(const QString& text);
+    // The box takes the current cell's text (GridToText転送).
+    void gridToText() { m_box = cell(m_row, m_column); }
+    // A click on a cell (row 0 and column 0 are never current).
+    void moveTo(int row, int column);
+
+    enum class Key { Space, Up, Down, ShiftDown, Left, Right, Enter, Escape, Typed };
+    // A key in the entry box; `typed` is the character of Key::Typed. Shift + Down copies the
+    // box into the rows it takes in, and marks them as typing would.
+    void press(Key key, const QString& typed = QString());
+    // The last row of the Shift + Down selection (the current row when there is none).
+    int selectionEnd() const { return m_selectionEnd; }
+
+    // The first cell a reader could not use: not a number in its column's range, or a comma,
+    // double quote or line end in any cell.
+    struct BadCell {
+        int row = 0;
+        int column = 0;
+        QString message;
+    };
+    std::optional<BadCell> firstBadCell() const;
+
+    // The grid as the level table it writes (row 0 the headers, rows 1.. the levels).
+    LevelTable table() const;
+    // The settings of `row` as readers take them from the cells.
+    LevelSetting settingOf(int row) const;
+
+    // "更新記録": checks every cell, keeps the previous file as "<file>.bak" and replaces the
+    // file by a complete new copy; clears the changed flag and the marks. False with a Japanese
+    // message (and the bad cell made current) when nothing was written.
+    bool save(QString* error);
+
+private:
+    void copyDown();
+
+    QString m_path;
+    std::vector<QStringList> m_rows;       // [0] = headers; each row has kColumns cells
+    std::vector<std::vector<bool>> m_marks;
+    bool m_changed = false;
+    int m_row = 1;
+    int m_column = 1;
+    int m_selectionEnd = 1;
+    QString m_box;
+};
+
+} // namespace kz
