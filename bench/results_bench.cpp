@@ -5,7 +5,7 @@
 #include "results/resulttables.h"
 #include "results/scoring.h"
 
-#include "fieldfile/dates.h"
+#include "millionrecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,70 +20,11 @@
 namespace {
 
 using namespace kz;
-
-constexpr qint64 kRecords = 1000000;
-constexpr int kStudents = 2000;
-constexpr int kLevels = 12;
-const QDateTime kNow(QDate(2026, 12, 12), QTime(15, 30));
-
-struct Fixture {
-    QTemporaryDir dir;
-    QString path;
-    LevelTable table;
-
-    Fixture()
-    {
-        path = dir.path() + QStringLiteral("/成績累積データ1.dat");
-        // Students 1-5000 of whom 2000 are on the roster; attempts spread over three years.
-        std::mt19937 gen(20261212);
-        std::vector<int> roster;
-        for (int s = 1; s <= 5000 && int(roster.size()) < kStudents; s += 2)
-            roster.push_back(s);
-        std::uniform_int_distribution<int> pickStudent(0, kStudents - 1);
-        std::uniform_int_distribution<int> pickLevel(1, kLevels);
-        std::uniform_int_distribution<int> pickTime(20, 400);
-        const double today = dates::fromDate(kNow.date());
-        QByteArray bytes(kRecords * ResultRecord::kSize, '\0');
-        const ResultRecord pattern = ResultRecord::make(kNow, 1, 1, 1, QStringLiteral("12345"));
-        for (qint64 i = 0; i < kRecords; ++i) {
-            ResultRecord r = pattern;
-            r.studentNumber = std::int16_t(roster[size_t(pickStudent(gen))]);
-            r.level = std::int16_t(pickLevel(gen));
-            r.resultTime = pickTime(gen);
-            r.recordDate = today - double((kRecords - 1 - i) * 1095 / kRecords);
-            if (i % 50 == 0)
-                r.resultTime = 6000;
-            r.encodeInto(bytes.data() + i * ResultRecord::kSize);
-        }
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            std::abort();
-        f.close();
-
-        table.levelCount = table.highestLevel = kLevels;
-        for (int l = 1; l <= kLevels; ++l) {
-            LevelSetting& s = table.level(l).setting;
-            s.targetTime = 60 + 10 * l;
-            s.minimumTime = 300;
-            s.clearPoints = 50;
-            s.clearCount = 5;
-            s.multiplier = 1.5;
-            s.banCount = 30;
-            s.judgeDays = 30;
-            s.banDays = 1;
-        }
-    }
-};
-
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+using bench::kNow;
 
 void BM_ReadFloor(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    bench::Fixture& f = bench::millionRecords();
     const QByteArray name = QFile::encodeName(f.path);
     QByteArray buffer(20000 * ResultRecord::kSize, '\0');
     for (auto _ : state) {
@@ -107,7 +48,7 @@ BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMicrosecond);
 // The screens keep one ResultTables and recount into it.
 void BM_CountAttempts(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    bench::Fixture& f = bench::millionRecords();
     PosixRecordStore store;
     const ResultsFile file(store, f.path);
     ResultTables tables;
@@ -122,7 +63,7 @@ BENCHMARK(BM_CountAttempts)->Unit(benchmark::kMicrosecond);
 // A fresh ResultTables each time.
 void BM_CountAttemptsFreshTables(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    bench::Fixture& f = bench::millionRecords();
     PosixRecordStore store;
     const ResultsFile file(store, f.path);
     for (auto _ : state) {
@@ -137,7 +78,7 @@ BENCHMARK(BM_CountAttemptsFreshTables)->Unit(benchmark::kMicrosecond);
 // countAttempts that no layout of the tables can avoid.
 void BM_ReadDecodeOnly(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    bench::Fixture& f = bench::millionRecords();
     PosixRecordStore store;
     const ResultsFile file(store, f.path);
     for (auto _ : state) {
@@ -158,7 +99,7 @@ BENCHMARK(BM_ReadDecodeOnly)->Unit(benchmark::kMicrosecond);
 // lock, the length and one read into a fresh buffer) ...
 void BM_ReadWindowOnly(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    bench::Fixture& f = bench::millionRecords();
     PosixRecordStore store;
     const ResultsFile file(store, f.path);
     for (auto _ : state) {
@@ -171,7 +112,7 @@ BENCHMARK(BM_ReadWindowOnly)->Unit(benchmark::kMicrosecond);
 // ... and the fold of a window already read into the tables.
 void BM_LoadWindowOnly(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    bench::Fixture& f = bench::millionRecords();
     PosixRecordStore store;
     const ResultsFile file(store, f.path);
     const RecordStore::Window w = file.readWindow(20000);
@@ -207,7 +148,7 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    fixture(); // the file is written before any timing starts
+    bench::millionRecords(); // the file is written before any timing starts
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto floor = reporter.perIteration.find("BM_ReadFloor");

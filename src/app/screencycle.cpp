@@ -20,6 +20,11 @@ FinishScreen* ScreenFactory::makeFinish(Session&)
     return nullptr;
 }
 
+ToolScreen* ScreenFactory::makeLevelEditor(Session&)
+{
+    return nullptr;
+}
+
 // Shows a notice over `screen` and gives the screen the keyboard back: without a window manager
 // the focus does not return by itself when the box closes.
 void ScreenCycle::tell(QWidget* screen, const QString& text)
@@ -44,6 +49,7 @@ ScreenCycle::ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factor
 
 ScreenCycle::~ScreenCycle()
 {
+    delete m_levelEditor.data();
     delete m_finish.data();
     delete m_drill.data();
     delete m_student.data();
@@ -61,6 +67,8 @@ QWidget* ScreenCycle::currentWidget() const
         return m_drill;
     case Screen::Finish:
         return m_finish;
+    case Screen::LevelEditor:
+        return m_levelEditor;
     default:
         return nullptr;
     }
@@ -68,7 +76,9 @@ QWidget* ScreenCycle::currentWidget() const
 
 void ScreenCycle::hideOthers(QWidget* keep)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_selection, m_student, m_drill, m_finish})
+    for (QWidget* w : {static_cast<QWidget*>(m_selection), static_cast<QWidget*>(m_student),
+                       static_cast<QWidget*>(m_drill), static_cast<QWidget*>(m_finish),
+                       static_cast<QWidget*>(m_levelEditor)})
         if (w && w != keep)
             w->hide();
 }
@@ -258,7 +268,9 @@ void ScreenCycle::endAfterError(const QString&)
         return;
     m_ended = true;
     m_wait->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_selection, m_student, m_drill, m_finish})
+    for (QWidget* w : {static_cast<QWidget*>(m_selection), static_cast<QWidget*>(m_student),
+                       static_cast<QWidget*>(m_drill), static_cast<QWidget*>(m_finish),
+                       static_cast<QWidget*>(m_levelEditor)})
         if (w)
             w->hide();
     m_current = Screen::None;
@@ -272,7 +284,28 @@ void ScreenCycle::openDataManagement()
 
 void ScreenCycle::openLevelEditor()
 {
-    tell(m_student, notReadyText(QStringLiteral("合格タイムデータの変更画面")));
+    if (m_ended)
+        return;
+    m_wait->showWaiting();
+    if (!m_levelEditor) {
+        m_levelEditor = m_factory->makeLevelEditor(m_session);
+        if (!m_levelEditor) {
+            m_wait->hide();
+            tell(m_student, notReadyText(QStringLiteral("合格タイムデータの変更画面")));
+            return;
+        }
+        watch(m_levelEditor);
+        connect(m_levelEditor, &ToolScreen::backRequested, this, &ScreenCycle::showStudent);
+    }
+    try {
+        switchTo(Screen::LevelEditor, m_levelEditor);
+        m_levelEditor->activate();
+    } catch (const DataError& e) {
+        // The content's table cannot be read: back to the per-student screen, which says so.
+        m_wait->hide();
+        showDataError(m_levelEditor, e);
+        showStudent();
+    }
 }
 
 void ScreenCycle::openGraph()

@@ -33,12 +33,14 @@ public:
     virtual DrillScreen* makeDrill(Session& session);
     // nullptr: the per-student screen is shown in its place.
     virtual FinishScreen* makeFinish(Session& session);
+    // The teachers' screens of the per-student screen; nullptr: not available yet (said so).
+    virtual ToolScreen* makeLevelEditor(Session& session);
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish };
+    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor };
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
@@ -48,6 +50,7 @@ public:
     StudentScreen* studentScreen() const { return m_student; }
     DrillScreen* drillScreen() const { return m_drill; }
     FinishScreen* finishScreen() const { return m_finish; }
+    ToolScreen* levelEditorScreen() const { return m_levelEditor; }
     QWidget* currentWidget() const;
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
@@ -92,6 +95,7 @@ private:
     QPointer<StudentScreen> m_student;
     QPointer<DrillScreen> m_drill;
     QPointer<FinishScreen> m_finish;
+    QPointer<ToolScreen> m_levelEditor;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

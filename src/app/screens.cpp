@@ -5,6 +5,7 @@
 #include "screens/results/FrmSyuuryou.h"
 #include "screens/results/seisekitime1.h"
 #include "screens/roster/namesel.h"
+#include "screens/settings/FrmTimeData.h"
 
 namespace kz {
 namespace {
@@ -15,6 +16,7 @@ public:
     StudentScreen* makeStudent(Session& session) override { return new seisekitime1(session); }
     DrillScreen* makeDrill(Session& session) override { return new MainFrm(session); }
     FinishScreen* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
+    ToolScreen* makeLevelEditor(Session& session) override { return new FrmTimeData(session); }
 };
 
 } // namespace

@@ -59,6 +59,14 @@ void Visit::confirmStudent(const VisitStudent& student, int nameChosenAt, bool t
     prepareForStudent(m_levels);
 }
 
+void Visit::takeLevelSettings(const LevelTable& saved)
+{
+    for (int l = 0; l <= LevelTable::kMaxLevel; ++l)
+        m_levels.level(l).setting = saved.level(l).setting;
+    m_levels.rowsRead = saved.rowsRead;
+    applyPracticeTimes(m_levels);
+}
+
 void Visit::chooseLevel(int level, bool practice)
 {
     m_level = level;

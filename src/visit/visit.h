@@ -59,6 +59,10 @@ public:
     int nameChosenAt() const { return m_nameChosenAt; }
     bool teacherSignedIn() const { return m_teacherSignedIn; }
 
+    // The level settings editor saved the content's table: its values take effect at once, the
+    // levels keep what the catalogue gave them (names, files) and practice levels their times.
+    void takeLevelSettings(const LevelTable& saved);
+
     // A start button (or "練習" with `practice`) of the per-student screen.
     void chooseLevel(int level, bool practice);
     // "もう一度" on the finish screen: the same level once more, as an attempt.

@@ -1,6 +1,7 @@
 #include "screens/kit/messages.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kz {
 namespace {
@@ -38,6 +39,20 @@ void showMessage(QWidget* parent, MessageIcon icon, const QString& text, const Q
                                                    : QMessageBox::Information,
                     title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool askYesNo(QWidget* parent, const QString& text, const QString& title)
+{
+    if (g_capture) {
+        g_capture->m_messages.push_back({MessageIcon::Information, title, text});
+        return g_capture->m_answer;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Qt's own captions are English without a translation installed.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    return box.exec() == QMessageBox::Yes;
 }
 
 void showDataError(QWidget* parent, const DataError& error)

@@ -65,4 +65,13 @@ signals:
     void againRequested();            // the visit's level once more
 };
 
+// A teachers' screen opened from the per-student screen, which it returns to.
+class ToolScreen : public CycleScreen {
+    Q_OBJECT
+public:
+    using CycleScreen::CycleScreen;
+signals:
+    void backRequested();
+};
+
 } // namespace kz

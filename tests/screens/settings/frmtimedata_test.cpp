@@ -1,0 +1,163 @@
+// The level settings editor on the screen: the entry box's keys, the yellow mark, the question
+// on leaving, a bad cell refused and a good table taken by the running program at once.
+#include "testtree.h"
+#include "viewsfixture.h"
+#include "widgets.h"
+
+#include "platform/clock.h"
+#include "platform/cueplayer.h"
+#include "platform/soundoutput.h"
+#include "screens/kit/messages.h"
+#include "screens/kit/session.h"
+#include "screens/settings/FrmTimeData.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kz;
+using namespace kz::test;
+
+namespace {
+
+struct Room {
+    TestTree tree;
+    FixedClock clock{kWednesday};
+    FixedRandom random{{0.5}};
+    SilentSoundOutput output;
+    CuePlayer cues{SoundCueList(), output, random};
+    Session session{clock, random, cues};
+
+    Room()
+    {
+        session.config.paths.programData = tree.root();
+        tree.writeText(QStringLiteral("タイム回数データ1.txt"),
+                       QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n"
+                                      "120,600,20,2,1,0,0,30,1,,,\n130,650,20,2,1,0,0,30,1,,,\n"));
+        session.roster = makeRoster({{1, 3, u"山田"}, {2, 8, u"佐藤"}});
+        QByteArray records;
+        for (int t : {60, 70, 80})
+            records += ResultRecord::make(kWednesday.addDays(-1), 1, 1, t, QString()).encode();
+        tree.writeBytes(QStringLiteral("成績累積データ1.dat"), records);
+        session.visit.open(1, QStringLiteral("社会"), makeLevels(2));
+        session.visit.confirmStudent({4, QStringLiteral("先生"), QString()}, 0, true);
+        countAttempts(session.tables, session.resultsFile(), session.visit.levels(), kWednesday);
+    }
+    QByteArray table() const { return tree.readBytes(QStringLiteral("タイム回数データ1.txt")); }
+};
+
+class LevelEditorScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnLevelOneWithItsExplanationAndFrequencies();
+    void spaceMarksTheCellAndLeavingAsksWhetherToSave();
+    void aBadCellIsRefusedAndShownAndNothingIsWritten();
+    void aSavedTableIsTakenByTheRunningProgramAtOnce();
+};
+
+void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
+{
+    Room room;
+    FrmTimeData screen(room.session);
+    screen.show();
+    screen.activate();
+    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    QCOMPARE(box->text(), QStringLiteral("120"));
+    QVERIFY(find<QLabel>(screen, QStringLiteral("explanationLabel"))->text().startsWith(QStringLiteral("合格基準タイム")));
+    auto* all = find<QListWidget>(screen, QStringLiteral("allAttemptsList"));
+    QCOMPARE(all->item(0)->text(), QStringLiteral("レベル1 今まで3回  （★=1）"));
+    QCOMPARE(all->count(), 102);
+    QCOMPARE(find<QListWidget>(screen, QStringLiteral("firstAttemptsList"))->item(7)->text(), QStringLiteral("  60～★"));
+    QVERIFY(find<QLabel>(screen, QStringLiteral("figuresLabel"))->text().contains(QStringLiteral("クリアした生徒　1人")));
+    auto* grid = find<QTableWidget>(screen, QStringLiteral("grid"));
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("目標Time"));
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("2"));
+
+    // Moving with the arrows changes nothing; the explanation follows the column.
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(screen.editor().row(), 2);
+    QCOMPARE(screen.editor().column(), 2);
+    QCOMPARE(box->text(), QStringLiteral("650"));
+    QVERIFY(find<QLabel>(screen, QStringLiteral("explanationLabel"))->text().startsWith(QStringLiteral("合格最低ラインタイム")));
+    QVERIFY(!screen.editor().changed());
+}
+
+void LevelEditorScreenTest::spaceMarksTheCellAndLeavingAsksWhetherToSave()
+{
+    Room room;
+    const QByteArray before = room.table();
+    FrmTimeData screen(room.session);
+    screen.show();
+    screen.activate();
+    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(box->text(), QString());
+    auto* grid = find<QTableWidget>(screen, QStringLiteral("grid"));
+    QCOMPARE(grid->item(0, 1)->background().color(), QColor(255, 255, 0));
+    QTest::keyClicks(box, QStringLiteral("95"));
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("95"));
+
+    MessageCapture boxes;
+    boxes.answerQuestionsWith(false);
+    QSignalSpy back(&screen, &ToolScreen::backRequested);
+    find<QPushButton>(screen, QStringLiteral("backButton"))->click();
+    QCOMPARE(boxes.messages().size(), size_t(1));
+    QCOMPARE(boxes.messages()[0].text, QStringLiteral("データが変更されています。記録しますか？"));
+    QCOMPARE(back.count(), 1);
+    QCOMPARE(room.table(), before); // いいえ writes nothing
+}
+
+void LevelEditorScreenTest::aBadCellIsRefusedAndShownAndNothingIsWritten()
+{
+    Room room;
+    const QByteArray before = room.table();
+    FrmTimeData screen(room.session);
+    screen.show();
+    screen.activate();
+    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    QTest::keyClick(box, Qt::Key_Up);
+    MessageCapture boxes;
+    QVERIFY(!screen.save());
+    QCOMPARE(boxes.messages().size(), size_t(1));
+    QVERIFY2(boxes.messages()[0].text.contains(QStringLiteral("レベル2の「ｸﾘｱﾎﾟｲﾝﾄ」")), qPrintable(boxes.all()));
+    QCOMPARE(screen.editor().row(), 2);
+    QCOMPARE(screen.editor().column(), 3);
+    QCOMPARE(box->text(), QStringLiteral("20x"));
+    QCOMPARE(room.table(), before);
+}
+
+void LevelEditorScreenTest::aSavedTableIsTakenByTheRunningProgramAtOnce()
+{
+    Room room;
+    const QString name = room.session.visit.levels().level(2).name;
+    FrmTimeData screen(room.session);
+    screen.show();
+    screen.activate();
+    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClicks(box, QStringLiteral("77"));
+    MessageCapture boxes;
+    QSignalSpy back(&screen, &ToolScreen::backRequested);
+    find<QPushButton>(screen, QStringLiteral("backButton"))->click(); // はい: saved first
+    QCOMPARE(back.count(), 1);
+    QVERIFY(room.table().contains("\r\n77,650,20,2,1,0,0,30,1,,,\r\n"));
+    QCOMPARE(room.session.visit.levels().level(2).setting.targetTime, 77);
+    QCOMPARE(room.session.visit.levels().level(2).name, name); // the level keeps its name and file
+    QVERIFY(!screen.editor().changed());
+}
+
+} // namespace
+
+QTEST_MAIN(LevelEditorScreenTest)
+#include "frmtimedata_test.moc"
