@@ -113,8 +113,8 @@ FrmTimeData::FrmTimeData(Session& session, QWidget* parent) : ToolScreen(parent)
         });
     m_all = frequencyList(QStringLiteral("allAttemptsList"), this);
     m_first = frequencyList(QStringLiteral("firstAttemptsList"), this);
-    m_layout.place(m_all, {9840, 4800, 2580, 5880}, 9);
-    m_layout.place(m_first, {12540, 4800, 2580, 5880}, 9);
+    m_layout.place(m_all, {9840, 4800, 2580, 5880}, 8);
+    m_layout.place(m_first, {12540, 4800, 2580, 5880}, 8);
 
     auto* restoreButton = button(QStringLiteral("元に戻す"), QStringLiteral("restoreButton"), this);
     auto* saveButton = button(QStringLiteral("更新記録"), QStringLiteral("saveButton"), this);
@@ -149,6 +149,10 @@ void FrmTimeData::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layout.apply(this);
+    // The headers in a smaller type, so that "ﾎﾟｲﾝﾄ倍率" fits over its column.
+    QFont header = m_grid->font();
+    header.setPixelSize(std::max(1, header.pixelSize() * 3 / 4));
+    m_grid->horizontalHeader()->setFont(header);
     // 13 columns of equal width, the target time's narrowed to 0.8 of it.
     const int width = m_grid->viewport()->width() / LevelEditor::kColumns;
     for (int c = 0; c < LevelEditor::kColumns; ++c)
