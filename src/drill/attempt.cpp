@@ -58,8 +58,8 @@ void DrillController::activate(double now)
     m_now = now;
     m_viewing = 1;
     m_a.pageDone.fill(false);
+    // 初期設定 fills the level caption with the level's name; no fixed "---" covers it.
     初期設定(now);
-    レベル別設定();
     問題作成表示();
     if (!m_error.isEmpty())
         return;
@@ -74,18 +74,15 @@ void DrillController::初期設定(double now)
     m_a.endReason = EndReason::Normal;
     m_tickHidden.fill(false);
     m_barElapsed = 0;
-    if (m_a.recorded) {
+    // Every level the table lists is recordable, practice levels too: they are timed and shown
+    // like the others and differ only in writing nothing at the end.
+    if (m_a.recordable) {
         // A level without a minimum line (0) has no time limit rather than an instant time-out.
         m_a.timeLimit = m_a.minimumTime > 0 ? 5 * m_a.minimumTime : 0;
         m_a.elapsed = 0;
     }
     m_a.barScale = m_a.timeLimit > 0 ? m_a.barWidth / m_a.timeLimit : 0;
     minutesTick(now);
-}
-
-void DrillController::レベル別設定()
-{
-    m_levelCaption = QStringLiteral("---");
 }
 
 void DrillController::問題作成表示()

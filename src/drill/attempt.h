@@ -86,12 +86,10 @@ public:
                     RandomSource& random);
     ~DrillController() override;
 
-    // Activation: 初期設定, レベル別設定, 問題作成表示, the allowance; starts at once unless in
-    // practice mode.
+    // Activation: 初期設定, 問題作成表示, the allowance; starts at once unless in practice mode.
     void activate(double now);
 
     void 初期設定(double now);
-    void レベル別設定();
     void 問題作成表示();
     void スタート(double now);
     void 終了sub2(double now);
@@ -147,13 +145,12 @@ public:
     double elapsedBarWidth() const { return m_barElapsed; }
     double passMarkWidth() const;
     double minimumMarkWidth() const;
-    bool minimumMarkShown() const { return m_a.recorded; }
+    bool minimumMarkShown() const { return m_a.recordable; }
     QString counterText() const;
     int minutesSinceName() const { return m_minutes; }
     double nameFontSize() const;             // 14 for names over 9 characters, else 16.8
     QString levelAttemptText() const;        // attempt number here, "－" for a practice level
     QString totalAttemptText() const;
-    QString levelCaption() const { return m_levelCaption; }
 
     bool timerRunning(DrillTimer t) const;
     int timerInterval(DrillTimer t) const;
@@ -210,7 +207,6 @@ private:
     double m_now = 0;
     int m_minutes = 0;
     bool m_busy = false;
-    QString m_levelCaption;
     std::vector<Cue> m_cues;
     NextScreen m_next = NextScreen::None;
     QString m_error;

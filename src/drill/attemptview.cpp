@@ -28,6 +28,9 @@ bool DrillController::nextPageEnabled() const
 
 bool DrillController::previousPageEnabled() const
 {
+    // Pictures being sorted keep the student on their page.
+    if (m_page && m_page->picturePanelShown())
+        return false;
     return !m_a.ended && m_viewing > 1;
 }
 
@@ -205,17 +208,17 @@ bool DrillController::lampRed(int k) const
 
 double DrillController::passMarkWidth() const
 {
-    return m_a.recorded ? m_a.passTime * m_a.barScale : m_a.barWidth;
+    return m_a.recordable ? m_a.passTime * m_a.barScale : m_a.barWidth;
 }
 
 double DrillController::minimumMarkWidth() const
 {
-    return m_a.recorded ? m_a.minimumTime * m_a.barScale : 0;
+    return m_a.recordable ? m_a.minimumTime * m_a.barScale : 0;
 }
 
 QString DrillController::counterText() const
 {
-    if (m_a.recorded)
+    if (m_a.recordable)
         return QString::number(m_a.elapsed);
     return QString::number(int(std::floor(m_a.timeLimit + 0.5)));
 }

@@ -34,5 +34,7 @@ inline QString showAll() { return QStringLiteral("すべて表示"); }
 inline QString sentencePractice() { return QStringLiteral("空欄問題練習"); }
 inline QString sentencePracticeEnd() { return QStringLiteral("空欄問題練習終わり"); }
 inline QString practiceEnd() { return QStringLiteral("練習終わり"); }
+// The author line under the worksheet's title.
+inline QString authorLine(const QString& author) { return QStringLiteral("by ") + author; }
 
 } // namespace kz::drilltext

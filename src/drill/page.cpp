@@ -149,7 +149,8 @@ void DrillPage::beginFirstStage()
     if (m_stage != Stage::Idle)
         return;
     m_step = 1;
-    clearBlanks();
+    // Every label keeps its words through the picture and marker stages: the student sorts the
+    // pictures and finds the boxes on the whole diagram. The blank stage empties them.
     if (m_sheet.pictureRule == PictureRule::First && m_sheet.pictureCount >= PictureStage::kMinimumPictures)
         startPictures(true);
     else
@@ -202,6 +203,7 @@ void DrillPage::askMarker()
 void DrillPage::startBlanks()
 {
     m_stage = Stage::Blanks;
+    clearBlanks();
     m_wordsShown = true;
     nextQuestion();
 }
@@ -415,8 +417,10 @@ QStringList DrillPage::pageAnswers() const
 
 bool DrillPage::clickLabel(int label)
 {
+    // Only a blank of the diagram with no list and no panel beside it: never while pictures are
+    // sorted, boxes are found, a word or a sentence is chosen, or after the page is done.
     if (m_blocked || m_stage == Stage::Finished || m_wordsShown || m_stage == Stage::Sentences
-        || m_stage == Stage::Markers || m_panel.shown() || !isOpen(label))
+        || m_stage == Stage::Markers || picturePanelShown() || m_panel.shown() || !isOpen(label))
         return false;
     highlight(label);
     m_panel.open(label, m_sheet.labels[label].answer, m_sheet.labels[label].comment, pageAnswers(),

@@ -42,6 +42,11 @@ void PracticeSession::pointAt(int label)
     m_page->showComment(label);
 }
 
+QString PracticeSession::speedCaption() const
+{
+    return QStringLiteral("答えまで %1 秒").arg(m_answerDelay / 1000.0, 0, 'f', 1);
+}
+
 void PracticeSession::setSpeed(int sliderValue)
 {
     m_slider = std::clamp(sliderValue, kSliderMin, kSliderMax);
@@ -96,6 +101,9 @@ void PracticeSession::next()
     m_answerLine = kUnknown;
     m_nextShown = m_memorisedShown = false;
     m_current = 0;
+    // The last answer's comment belongs to the last question: at a quick automatic pace it
+    // would otherwise still stand beside the next one.
+    m_page->hideComment();
     if (m_count == 0 || m_page->sheet().orderList.isEmpty()) {
         m_current = 0;                      // nothing to practise on this page
         return;

@@ -32,6 +32,7 @@ public:
     void autoAnswerTick();              // answer delay ran out
     void autoNextTick();                // next-question delay ran out
     void setSpeed(int sliderValue);     // answer delay 10 × v ms; next delay 10 × v ms, at most 1000
+    QString speedCaption() const;       // the slider's caption: the answer delay in seconds
     void showAll();                     // "すべて表示"
     void startSentences();              // "空欄問題練習"
     void nextSentence();                // "次へ" in sentence practice

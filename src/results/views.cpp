@@ -215,8 +215,9 @@ BrowserView periodView(const std::vector<NumberedRecord>& records, const ViewInp
             return;
         QString row;
         row.reserve(24);
+        // Without its time, but as wide as a time ("  85秒"), so the dates stay in one column.
         if (r.resultTime >= kTimeRanOutFrom)
-            row += QStringLiteral("     ");
+            row += QStringLiteral("    　");
         else
             appendTime(row, r.resultTime);
         row += u' ';

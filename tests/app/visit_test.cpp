@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 namespace kz::test {
 namespace {
@@ -19,6 +21,45 @@ namespace {
 constexpr int kRegions = 0;   // 日本の地方と都道府県: 日本の七地方, 東北地方の県, 県庁所在地 (two pages)
 constexpr int kPlants = 1;    // 植物のつくり: 花のつくり (pictures first), 光合成と呼吸, 植物のなかま分け (pictures last)
 constexpr int kTeacher = 1;
+
+// The reddest pixel within two pixels of `at`: a marker line drawn through `at` is there.
+bool markerRedNear(const QImage& image, QPoint at)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor c = image.pixelColor(p);
+            if (c.red() > 180 && c.green() < 110 && c.blue() < 110)
+                return true;
+        }
+    return false;
+}
+
+// Whether `text` laid out in `font` at any width from 60 to 480 pixels breaks a line inside a
+// blank "(     )".
+bool aBlankIsSplit(const QString& text, const QFont& font)
+{
+    static const QRegularExpression blank(QStringLiteral("\\([ \\x{00A0}]{5}\\)"));
+    for (int width = 60; width <= 480; width += 3) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        for (auto it = blank.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            if (layout.lineForTextPosition(int(m.capturedStart())).lineNumber()
+                != layout.lineForTextPosition(int(m.capturedEnd()) - 1).lineNumber())
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -32,6 +73,9 @@ private slots:
     void worksheetsWithPagesAndPicturesRunThrough_data();
     void worksheetsWithPagesAndPicturesRunThrough();
     void aSignedInTeacherSeesEveryLevelOpen();
+    void theDrillNamesTheWorksheetAndItsMarkerLinesReachTheirBoxes_data();
+    void theDrillNamesTheWorksheetAndItsMarkerLinesReachTheirBoxes();
+    void aMissedSentenceGoesOnWithEnterAndItsBlanksStayWhole();
     void thePageButtonsKeepTheirPlaceWhileAnEarlierPageIsViewed();
     void aMissingSecondPageIsToldAndTheStudentScreenComesBack();
     void aFatalErrorOfTheDrillOrTheFinishScreenEndsTheProgram_data();
@@ -223,6 +267,102 @@ void VisitTest::worksheetsWithPagesAndPicturesRunThrough()
     if (Stage(pictureStage) == Stage::Markers)
         QVERIFY2(v.markerComments.contains(QStringLiteral("北陸・中央高地・東海に分けられる")),
                  qPrintable(v.markerComments.join(u'|')));
+    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
+}
+
+void VisitTest::theDrillNamesTheWorksheetAndItsMarkerLinesReachTheirBoxes_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("at 1280 x 800") << QSize(1280, 800);
+    QTest::newRow("at 1024 x 768") << QSize(1024, 768);
+}
+
+void VisitTest::theDrillNamesTheWorksheetAndItsMarkerLinesReachTheirBoxes()
+{
+    QFETCH(QSize, screen);
+    MessageCapture boxes;
+    VisitDriver v;
+    QVERIFY(v.start());
+    QVERIFY(v.choose(kRegions, 11));
+    QVERIFY(v.startLevel(1));                       // 日本の七地方, made by student 3
+    MainFrm* f = v.drill();
+    QCOMPARE(find<QLabel>(f, QStringLiteral("worksheetTitle"))->text(), QStringLiteral("日本の七地方"));
+    QCOMPARE(find<QLabel>(f, QStringLiteral("authorLabel"))->text(), QStringLiteral("by 山田　花音"));
+
+    // Through the marker stage to a blank whose marker box and joining line are shown.
+    for (int guard = 0; guard < 40; ++guard) {
+        const DrillPage& p = v.page();
+        if (p.stage() == Stage::Blanks && p.markerLineVisible(p.currentQuestion()))
+            break;
+        QVERIFY(v.answer(true));
+    }
+    const DrillPage& p = v.page();
+    const int label = p.currentQuestion();
+    QVERIFY2(p.stage() == Stage::Blanks && p.markerLineVisible(label), "no blank with a marker box");
+
+    f->resize(screen);
+    QApplication::processEvents();
+    DrillArea* area = f->area();
+    const QImage shot = area->grab().toImage();
+    const QRect labelRect = area->label(label)->geometry();
+    const QRect boxRect = area->markerBox(label)->geometry();
+    QVERIFY(area->markerBox(label)->isVisible());
+    // Walk the line from the box's centre towards the label's: just outside the box it is drawn,
+    // over the map picture beneath it.
+    const QPointF from = QRectF(boxRect).center(), to = QRectF(labelRect).center();
+    const double length = QLineF(from, to).length();
+    QPoint outside;
+    for (double d = 0; d < length; d += 1) {
+        const QPoint at = (from + (to - from) * (d / length)).toPoint();
+        if (!boxRect.adjusted(-3, -3, 3, 3).contains(at)) {
+            outside = at;
+            break;
+        }
+    }
+    QVERIFY(!outside.isNull());
+    QVERIFY2(!labelRect.contains(outside), "the box touches its label");
+    QVERIFY2(markerRedNear(shot, outside),
+             qPrintable(QStringLiteral("no marker line at %1,%2").arg(outside.x()).arg(outside.y())));
+    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
+}
+
+void VisitTest::aMissedSentenceGoesOnWithEnterAndItsBlanksStayWhole()
+{
+    MessageCapture boxes;
+    VisitDriver v;
+    QVERIFY(v.start());
+    QVERIFY(v.choose(kPlants, kTeacher));
+    QVERIFY(v.startLevel(3));                       // 光合成と呼吸: blanks, then sentences
+    for (int guard = 0; guard < 60 && v.page().stage() != Stage::Sentences; ++guard)
+        QVERIFY(v.answer(true));
+    QCOMPARE(v.page().stage(), Stage::Sentences);
+    MainFrm* f = v.drill();
+    auto* text = find<QLabel>(f, QStringLiteral("sentenceText"));
+    auto* list = find<QListWidget>(f, QStringLiteral("candidateList"));
+    auto* next = find<QPushButton>(f, QStringLiteral("sentenceNextButton"));
+    QApplication::processEvents();
+    QVERIFY2(text->text().contains(QRegularExpression(QStringLiteral("\\([ \\x{00A0}]{5}\\)"))),
+             qPrintable(text->text()));
+    QVERIFY2(!aBlankIsSplit(text->text(), text->font()), qPrintable(text->text()));
+    const QPoint listAt = list->mapTo(f, QPoint(0, 0));
+
+    QVERIFY(v.answer(false));
+    QVERIFY(v.page().sentences().nextShown());
+    QApplication::processEvents();
+    QVERIFY(next->isVisible());
+    QCOMPARE(f->focusWidget(), next);
+    QCOMPARE(list->mapTo(f, QPoint(0, 0)), listAt);   // the list stays where the student looks
+    QVERIFY2(!aBlankIsSplit(text->text(), text->font()), qPrintable(text->text()));
+
+    // Enter presses the focused "次へ", as Space does: the next sentence is asked.
+    const QString missed = v.page().sentences().display();
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    QVERIFY(!v.page().sentences().nextShown());
+    QVERIFY(v.page().sentences().display() != missed);
+    QVERIFY(v.answer(false));
+    QApplication::processEvents();
+    QTest::keyClick(f->focusWidget(), Qt::Key_Space);
+    QVERIFY(!v.page().sentences().nextShown());
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
 }
 

@@ -414,3 +414,65 @@ TEST(DrillAttempt, threeFailedPictureJudgementsDisqualify)
     ASSERT_EQ(run.recorder.records.size(), 1u);
     EXPECT_EQ(run.recorder.records[0].second, resultcode::kDisqualified);
 }
+
+TEST(DrillAttempt, aPracticeLevelShowsTheTimedStatusPanelOfARecordedLevel)
+{
+    // A practice level runs on 600-second lines: limit 3000 s, pass mark 600 of 3000 bar units.
+    DrillRun run(threeBlanks(), 600);
+    run.setup.levelName = QStringLiteral("練習");
+    run.setup.passTime = 600;
+    DrillController& d = run.open(hms(9, 0, 0));
+    EXPECT_EQ(d.attempt().timeLimit, 3000);
+    EXPECT_EQ(d.counterText(), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(d.passMarkWidth(), 600.0);
+    EXPECT_DOUBLE_EQ(d.minimumMarkWidth(), 600.0);
+    EXPECT_TRUE(d.minimumMarkShown());
+    d.tick(hms(9, 0, 25));
+    EXPECT_EQ(d.counterText(), QStringLiteral("25"));
+    EXPECT_DOUBLE_EQ(d.elapsedBarWidth(), 25.0);
+    d.tick(hms(9, 50, 0));
+    EXPECT_EQ(d.attempt().endReason, EndReason::TimeOut);
+    run.handOff(hms(9, 50, 2));
+    EXPECT_TRUE(run.recorder.records.empty());
+    EXPECT_EQ(d.nextScreen(), NextScreen::StudentScreen);
+}
+
+TEST(DrillAttempt, aLevelThatIsNotRecordableCountsDownItsOpenersLimit)
+{
+    DrillRun run(threeBlanks());
+    run.setup.recordable = false;
+    run.setup.timeLimit = 500;
+    DrillController& d = run.open(hms(9, 0, 0));
+    EXPECT_EQ(d.counterText(), QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(d.passMarkWidth(), 3000.0);
+    EXPECT_FALSE(d.minimumMarkShown());
+}
+
+TEST(DrillAttempt, thePreviousPageStaysDisabledWhilePicturesAreSorted)
+{
+    const QString first = QStringLiteral("ABCDE-0001関連.txt"), second = QStringLiteral("ABCDE-0001b.txt");
+    DrillRun run(Sheet(first).blank(1, "あ").next(second).build());
+    Sheet two(second);
+    two.blank(1, "か").pictureRule(PictureRule::First);
+    for (int i = 1; i <= 3; ++i)
+        two.picture(i, QStringLiteral("絵%1.bmp").arg(i));
+    run.pages.files[second] = two.build();
+    run.random = FixedRandom({0.1, 0.7, 0.3, 0.9});
+    DrillController& d = run.open(hms(9, 0, 0));
+    run.answerAll(hms(9, 0, 10));
+    ASSERT_EQ(d.attempt().pageNumber, 2);
+    ASSERT_TRUE(d.page()->picturePanelShown());
+    EXPECT_FALSE(d.previousPageEnabled());
+    d.previousPageView();
+    EXPECT_FALSE(d.viewOnly());
+    EXPECT_EQ(d.viewingPage(), 2);
+
+    const auto& pics = d.page()->sheet().pictures;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = i + 1; j <= 3; ++j)
+            if (pics[j].placed == pics[i].file)
+                d.dragPicture(i, j);
+    d.judgePictures(hms(9, 0, 20));
+    ASSERT_EQ(d.page()->stage(), Stage::Blanks);
+    EXPECT_TRUE(d.previousPageEnabled());
+}

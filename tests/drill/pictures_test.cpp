@@ -120,3 +120,64 @@ TEST(PictureStage, runsLastAfterTheBlanksAndThenFinishesThePage)
     EXPECT_EQ(page.stage(), Stage::Finished);
     EXPECT_EQ(host.finished, 1);
 }
+
+// Puts every picture of an active stage back into its own slot and judges.
+static void sortPictures(DrillPage& page)
+{
+    const auto& pics = page.sheet().pictures;
+    for (int i = 1; i <= page.sheet().pictureCount; ++i)
+        for (int j = i + 1; j <= page.sheet().pictureCount; ++j)
+            if (pics[j].placed == pics[i].file)
+                page.dragPicture(i, j);
+    page.judgePictures();
+}
+
+struct EarlyStageCase {
+    const char* name;
+    Stage stage;
+};
+class BeforeTheBlankStage : public testing::TestWithParam<EarlyStageCase> {};
+
+TEST_P(BeforeTheBlankStage, labelsKeepTheirWordsAndRefuseTheCharacterPanelUntilTheBlanksBegin)
+{
+    Sheet s = GetParam().stage == Stage::PicturesFirst ? pictures(3, PictureRule::First) : Sheet();
+    s.blank(1, "あ").blank(2, "いぬ").given(3, "青");
+    if (GetParam().stage == Stage::Markers)
+        s.marker(1).marker(2);
+    FakeHost host;
+    FixedRandom random({0.1, 0.7, 0.3, 0.9});
+    DrillPage page(s.build(), host, random);
+    page.beginFirstStage();
+    ASSERT_EQ(page.stage(), GetParam().stage);
+    EXPECT_EQ(page.label(1).text, QStringLiteral("あ"));
+    EXPECT_EQ(page.label(2).text, QStringLiteral("いぬ"));
+    EXPECT_EQ(page.openCount(), 0);
+    EXPECT_FALSE(page.clickLabel(2));
+    // Not even a label emptied meanwhile opens the panel while the stage runs.
+    page.clearBlanks();
+    EXPECT_FALSE(page.clickLabel(2));
+    EXPECT_FALSE(page.characterPanel().shown());
+    page.showAllTexts();
+
+    if (page.stage() == Stage::PicturesFirst) {
+        sortPictures(page);
+    } else {
+        page.clickMarker(page.markerQuestion());
+        page.clickMarker(page.markerQuestion());
+    }
+    ASSERT_EQ(page.stage(), Stage::Blanks);
+    EXPECT_EQ(page.label(1).text, QString());
+    EXPECT_EQ(page.label(2).text, QString());
+    EXPECT_EQ(page.label(3).text, QStringLiteral("青"));
+    EXPECT_EQ(page.openCount(), 2);
+    EXPECT_FALSE(page.clickLabel(2));               // the word list is beside the diagram
+    EXPECT_EQ(host.wrong, 0);
+    // Both blanks are asked from the word list: one now, one still in the order.
+    EXPECT_NE(page.currentQuestion(), 0);
+    EXPECT_EQ(page.questionOrder().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, BeforeTheBlankStage,
+                         testing::Values(EarlyStageCase{"pictures first", Stage::PicturesFirst},
+                                         EarlyStageCase{"markers", Stage::Markers}),
+                         ByName());

@@ -92,6 +92,7 @@ TEST(Practice, memorisedQuestionsAreSkippedUntilTheNextRound)
 
 struct SpeedCase {
     int slider, answerMs, nextMs;
+    const char* caption;
 };
 class SpeedSlider : public testing::TestWithParam<SpeedCase> {};
 
@@ -102,11 +103,13 @@ TEST_P(SpeedSlider, setsTheTwoDelaysOfTheAutomaticPractice)
     p.session.toPractice(c.slider);
     EXPECT_EQ(p.session.answerDelay(), c.answerMs);
     EXPECT_EQ(p.session.nextDelay(), c.nextMs);
+    EXPECT_EQ(p.session.speedCaption(), QString::fromUtf8(c.caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, SpeedSlider,
-                         testing::Values(SpeedCase{50, 500, 500}, SpeedCase{200, 2000, 1000},
-                                         SpeedCase{100, 1000, 1000}),
+                         testing::Values(SpeedCase{50, 500, 500, "答えまで 0.5 秒"},
+                                         SpeedCase{200, 2000, 1000, "答えまで 2.0 秒"},
+                                         SpeedCase{100, 1000, 1000, "答えまで 1.0 秒"}),
                          [](const auto& info) { return "slider_at_" + std::to_string(info.param.slider); });
 
 TEST(Practice, theAutomaticPracticeAlternatesAnswerAndNextQuestion)
@@ -119,13 +122,16 @@ TEST(Practice, theAutomaticPracticeAlternatesAnswerAndNextQuestion)
     EXPECT_FALSE(p.session.answerShown());
     EXPECT_FALSE(p.session.sentencePracticeOffered());
     const int q = p.session.current();
+    ASSERT_EQ(q, 1);                                 // the label with a comment
     p.session.autoAnswerTick();
     EXPECT_EQ(p.page.label(q).text, p.page.sheet().labels[q].answer);
+    EXPECT_TRUE(p.page.comment().visible);
     EXPECT_FALSE(p.session.nextShown());             // manual buttons stay hidden
     EXPECT_TRUE(p.session.nextTimerRunning());
     EXPECT_FALSE(p.session.answerTimerRunning());
     p.session.autoNextTick();
     EXPECT_NE(p.session.current(), q);
+    EXPECT_FALSE(p.page.comment().visible) << "the last answer's comment went with it";
     EXPECT_TRUE(p.session.answerTimerRunning());
     p.session.stopAuto();
     EXPECT_FALSE(p.session.answerTimerRunning() || p.session.nextTimerRunning());

@@ -86,7 +86,7 @@ TEST_F(Views, thisWeekOnWednesdayShowsMondayOnwardAndSkipsLevelsBeyondTheContent
     ASSERT_EQ(v.lists.size(), 5u);
     EXPECT_EQ(texts(v.lists[1]),
               (std::vector<QString>{u"  85秒 12/07●花子　　　  6"_s,
-                                    u"      12/07Ⅱ太郎　　　  0"_s}));
+                                    u"    　 12/07Ⅱ太郎　　　  0"_s}));
     EXPECT_EQ(texts(v.lists[2]), (std::vector<QString>{u"5000秒 12/09⑤次郎　　　  0"_s}));
 }
 

@@ -1,5 +1,6 @@
 #include "screens/drill/MainFrm.h"
 
+#include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
 #include "drill/captions.h"
@@ -109,6 +110,9 @@ void MainFrm::build()
     m_busy->setAlignment(Qt::AlignCenter);
     m_busy->setStyleSheet(QStringLiteral("QLabel { background: #ffffe0; color: #c00000; border: 3px solid #c00000; font-weight: bold; }"));
     m_busy->hide();
+    // A panel of the drill screen itself, not a window of its own: it is seen on top with or
+    // without a window manager.
+    m_waiting = new WaitingPanel(QStringLiteral("handOffWaiting"), waitingText(), false, this);
 
     static const std::array<void (MainFrm::*)(), kDrillTimers> tickSlots = {
         &MainFrm::onClockTimer, &MainFrm::onMinutesTimer, &MainFrm::onAutoAnswerTimer,
@@ -243,6 +247,7 @@ void MainFrm::begin()
     m_area->render(nullptr, false);
     m_ctrl.reset();
     m_busy->hide();
+    m_waiting->hide();
     m_commentShows = 0;
 
     DrillSetup setup;
@@ -378,7 +383,10 @@ void MainFrm::leave()
     const DrillAttempt& a = m_ctrl->attempt();
     if (m_ctrl->nextScreen() == NextScreen::FinishScreen) {
         m_session.visit.ended(a.resultTime, a.endReason);
-        // The busy panel stays up for a second before the finish screen opens.
+        // The record is written: the waiting screen comes up and is painted, and a second
+        // later the finish screen opens.
+        m_waiting->showNow();
+        m_waiting->repaint();
         m_leaveTimer.start(m_ctrl->waitBeforeNextMs());
         return;
     }
@@ -412,6 +420,12 @@ void MainFrm::resizeEvent(QResizeEvent*)
     m_busy->setFont(busy);
     const QSize bs(int(420 * u), int(120 * u));
     m_busy->setGeometry(QRect(QPoint((width() - bs.width()) / 2, (height() - bs.height()) / 2), bs));
+    m_waiting->setGeometry(QRect(QPoint((width() - bs.width()) / 2, (height() - bs.height()) / 2), bs));
+    QFont wait = f;
+    wait.setPixelSize(int(std::lround(28 * u)));
+    wait.setBold(true);
+    m_waiting->caption()->setFont(wait);
+    m_waiting->caption()->setGeometry(m_waiting->rect());
 }
 
 void MainFrm::keyPressEvent(QKeyEvent* e)

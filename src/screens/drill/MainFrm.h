@@ -21,6 +21,7 @@ class DrillArea;
 class DrillSidePanel;
 class DrillStatusPanel;
 class DrillRecorder;
+class WaitingPanel;
 
 class MainFrm : public DrillScreen {
     Q_OBJECT
@@ -79,6 +80,7 @@ private:
     QWidget* m_bottom = nullptr;
     QPushButton *m_start, *m_resume, *m_redo, *m_retry, *m_prev, *m_next, *m_giveUp, *m_practiceEnd;
     QLabel* m_busy = nullptr;
+    WaitingPanel* m_waiting = nullptr;   // "Just a moment, please." for the second before the finish screen
     std::array<QTimer*, kDrillTimers> m_timers{};
     int m_commentShows = 0;
     bool m_leaving = false;

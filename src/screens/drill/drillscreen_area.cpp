@@ -100,6 +100,31 @@ void DrillPicture::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------- area
 
+namespace {
+
+// Draws the area's marker lines; stacked over the pictures, transparent to the mouse.
+class MarkerLineLayer : public QWidget {
+public:
+    explicit MarkerLineLayer(DrillArea* area) : QWidget(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("markerLineLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        m_area->paintMarkerLines(p);
+    }
+
+private:
+    DrillArea* m_area;
+};
+
+} // namespace
+
 DrillArea::DrillArea(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("drillArea"));
@@ -107,6 +132,8 @@ DrillArea::DrillArea(QWidget* parent) : QWidget(parent)
         m_pictures[i] = new DrillPicture(i, this);
         m_pictures[i]->installEventFilter(this);
     }
+    // Created between the pictures and the labels, so it stacks above the one and below the other.
+    m_lineLayer = new MarkerLineLayer(this);
     for (int i = 1; i <= 40; ++i) {
         m_labels[i] = new DrillLabel(i, this);
         m_labels[i]->installEventFilter(this);
@@ -206,10 +233,12 @@ void DrillArea::render(const DrillPage* page, bool markerTips)
     m_comment->setVisible(c.visible && !c.text.trimmed().isEmpty());
     place();
     update();
+    m_lineLayer->update();
 }
 
 void DrillArea::place()
 {
+    m_lineLayer->setGeometry(rect());
     if (!m_page)
         return;
     const Worksheet& sheet = m_page->sheet();
@@ -263,9 +292,20 @@ void DrillArea::paintEvent(QPaintEvent*)
     for (const auto* set : {&sheet.line2, &sheet.line3, &sheet.line4})
         for (const ConnectorLine& l : *set)
             draw(l, l.colour, l.width);
+}
+
+void DrillArea::paintMarkerLines(QPainter& p) const
+{
+    if (!m_page)
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const Worksheet& sheet = m_page->sheet();
+    const double px = m_scale * twips::PerPixel;
     QPen marker(qtColour(kMarkerColour));
-    marker.setWidthF(std::max(1.0, 2 * px));
+    marker.setWidthF(std::max(1.5, 2 * px));
     p.setPen(marker);
+    // From the label's centre to the box's centre: the label and the box cover the ends, so the
+    // line runs visibly from the label's edge to the box's edge, over any picture between.
     for (int i = 1; i <= 40; ++i)
         if (m_page->markerLineVisible(i)) {
             const Segment& s = sheet.markerLines[i];

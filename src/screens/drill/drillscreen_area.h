@@ -11,6 +11,7 @@
 #include <array>
 
 class QFrame;
+class QPainter;
 
 namespace kz {
 
@@ -67,6 +68,10 @@ public:
     QWidget* markerBox(int i) const { return m_boxes.at(i); }
     DrillPicture* picture(int i) const { return m_pictures.at(i); }
     QLabel* commentBox() const { return m_comment; }
+    // The layer above the pictures (and below the labels and boxes) that draws the joining lines
+    // of the marker boxes.
+    QWidget* markerLineLayer() const { return m_lineLayer; }
+    void paintMarkerLines(QPainter& p) const;
 
 signals:
     void labelClicked(int label);
@@ -95,6 +100,7 @@ private:
     std::array<QWidget*, 61> m_boxes{};
     std::array<DrillPicture*, 11> m_pictures{};
     QLabel* m_comment = nullptr;
+    QWidget* m_lineLayer = nullptr;
     QFrame* m_dragOutline = nullptr;
     QHash<QString, QImage> m_images;
     // the drag in progress

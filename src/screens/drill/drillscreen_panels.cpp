@@ -5,6 +5,7 @@
 #include "drill/charpanel.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +31,30 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     return b;
+}
+
+// A button that Enter presses as well as Space (outside a dialog Qt leaves Enter to the window).
+class EnterButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEnabled() && isVisible()) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+
+// A sentence as shown: each blank "(     )" held together, so a line never breaks inside it.
+QString unbrokenBlanks(QString sentence)
+{
+    static const QString blank = QStringLiteral("(     )");
+    static const QString held = QStringLiteral("(") + QString(5, QChar(0x00A0)) + QStringLiteral(")");
+    return sentence.replace(blank, held);
 }
 
 QWidget* panel(QWidget* parent, const QString& name)
@@ -92,10 +117,16 @@ DrillSidePanel::DrillSidePanel(QWidget* parent) : QWidget(parent)
     sentencePanel = panel(this, QStringLiteral("sentencePanel"));
     sentenceCaption = label(sentencePanel, QStringLiteral("sentenceCaption"));
     sentenceText = label(sentencePanel, QStringLiteral("sentenceText"), drilltext::pleaseWait());
+    sentenceText->setTextFormat(Qt::PlainText);
     sentenceText->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; padding: 4px; }"));
     candidateList = new QListWidget(sentencePanel);
     candidateList->setObjectName(QStringLiteral("candidateList"));
-    sentenceNextButton = button(sentencePanel, QStringLiteral("sentenceNextButton"), drilltext::next());
+    sentenceNextButton = new EnterButton(drilltext::next(), sentencePanel);
+    sentenceNextButton->setObjectName(QStringLiteral("sentenceNextButton"));
+    // Its place stays while it is hidden: the candidate list does not move when it appears.
+    QSizePolicy keep = sentenceNextButton->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    sentenceNextButton->setSizePolicy(keep);
     box(sentencePanel)->addWidget(sentenceCaption);
     box(sentencePanel)->addWidget(sentenceText);
     box(sentencePanel)->addWidget(sentenceNextButton);   // right under the sentence it shows
@@ -170,10 +201,11 @@ void DrillSidePanel::buildPractice()
     speedSlider->setObjectName(QStringLiteral("speedSlider"));
     speedSlider->setRange(PracticeSession::kSliderMin, PracticeSession::kSliderMax);
     speedSlider->setValue(PracticeSession::kSliderStart);
+    speedCaption = label(questionPanel, QStringLiteral("speedCaption"));
     showAllButton = button(questionPanel, QStringLiteral("showAllButton"), drilltext::showAll());
     sentencePracticeButton = button(questionPanel, QStringLiteral("sentencePracticeButton"), drilltext::sentencePractice());
     for (QWidget* w : std::initializer_list<QWidget*>{showAnswerButton, practiceNextButton, memorisedButton,
-                                                      fromStartButton, autoButton, stopAutoButton, speedSlider,
+                                                      fromStartButton, autoButton, stopAutoButton, speedCaption, speedSlider,
                                                       showAllButton, sentencePracticeButton})
         box(questionPanel)->addWidget(w);
 
@@ -181,6 +213,7 @@ void DrillSidePanel::buildPractice()
     box(sentencePracticePanel)->addWidget(
         label(sentencePracticePanel, QStringLiteral("sentencePracticeNote"), PracticeSession::sentenceNote()));
     sentencePracticeText = label(sentencePracticePanel, QStringLiteral("sentencePracticeText"));
+    sentencePracticeText->setTextFormat(Qt::PlainText);
     sentencePracticeText->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; padding: 4px; }"));
     box(sentencePracticePanel)->addWidget(sentencePracticeText);
     sentencePracticeNextButton = button(sentencePracticePanel, QStringLiteral("sentencePracticeNextButton"), drilltext::next());
@@ -236,7 +269,7 @@ void DrillSidePanel::render(const DrillController& c)
     if (sentences) {
         const SentenceStage& s = page->sentences();
         sentenceCaption->setText(s.caption());
-        sentenceText->setText(s.display().isEmpty() ? drilltext::pleaseWait() : s.display());
+        sentenceText->setText(s.display().isEmpty() ? drilltext::pleaseWait() : unbrokenBlanks(s.display()));
         setRows(candidateList, s.choices());
         candidateList->setEnabled(s.choicesEnabled());
         const bool wasShown = sentenceNextButton->isVisibleTo(this);
@@ -275,11 +308,13 @@ void DrillSidePanel::render(const DrillController& c)
         autoButton->setVisible(!automatic);
         stopAutoButton->setVisible(automatic);
         speedSlider->setVisible(automatic);
+        speedCaption->setVisible(automatic);
+        speedCaption->setText(pr.speedCaption());
         showAllButton->setVisible(!automatic);
         sentencePracticeButton->setVisible(pr.sentencePracticeOffered());
     }
     if (sentencePracticePanel->isVisibleTo(this))
-        sentencePracticeText->setText(pr.sentenceText());
+        sentencePracticeText->setText(unbrokenBlanks(pr.sentenceText()));
 }
 
 } // namespace kz

@@ -50,6 +50,7 @@ public:
     QLabel* answerLine;
     QPushButton *fromStartButton, *practiceNextButton, *showAnswerButton, *memorisedButton;
     QPushButton *autoButton, *stopAutoButton, *showAllButton, *sentencePracticeButton;
+    QLabel* speedCaption;
     QSlider* speedSlider;
     QWidget* sentencePracticePanel;
     QLabel* sentencePracticeText;

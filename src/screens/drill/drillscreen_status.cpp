@@ -1,6 +1,7 @@
 #include "screens/drill/drillscreen_status.h"
 
 #include "drill/attempt.h"
+#include "drill/captions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -109,6 +110,8 @@ DrillStatusPanel::DrillStatusPanel(QWidget* parent) : QFrame(parent)
     m_counter = add(QStringLiteral("counterLabel"));
     m_remaining = add(QStringLiteral("remainingLabel"));
     m_page = add(QStringLiteral("pageLabel"));
+    m_title = add(QStringLiteral("worksheetTitle"));
+    m_author = add(QStringLiteral("authorLabel"));
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_remaining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bar = new DrillTimeBar(this);
@@ -138,6 +141,10 @@ DrillStatusPanel::DrillStatusPanel(QWidget* parent) : QFrame(parent)
     mid->addWidget(add(QString(), QStringLiteral("問")));
     mid->addSpacing(16);
     mid->addWidget(m_page);
+    mid->addSpacing(16);
+    mid->addWidget(m_title);
+    mid->addSpacing(8);
+    mid->addWidget(m_author);
     mid->addStretch(1);
     auto* lamps = new QHBoxLayout;
     lamps->setSpacing(4);
@@ -173,6 +180,10 @@ void DrillStatusPanel::setUnit(double u)
     big.setPixelSize(std::max(9, int(std::lround(m_nameSize * 1.25 * u))));   // points at 96 dpi
     big.setBold(true);
     m_name->setFont(big);
+    QFont title = f;
+    title.setPixelSize(std::max(9, int(std::lround(17 * u))));
+    title.setBold(true);
+    m_title->setFont(title);
     const int lamp = std::max(8, int(std::lround(16 * u)));
     for (int k = 1; k <= 10; ++k)
         m_lamps[k]->setFixedSize(lamp, lamp);
@@ -200,6 +211,8 @@ void DrillStatusPanel::render(const DrillController& c, double barWidth)
     const DrillPage* page = c.page();
     m_remaining->setText(page ? QString::number(page->openCount()) : QStringLiteral("0"));
     m_page->setText(QStringLiteral("%1ページ").arg(c.viewingPage()));
+    m_title->setText(page ? page->sheet().title : QString());
+    m_author->setText(page && !page->sheet().author.isEmpty() ? drilltext::authorLine(page->sheet().author) : QString());
     const double w = barWidth > 0 ? barWidth : 1;
     m_bar->set(c.elapsedBarWidth() / w, c.passMarkWidth() / w, c.minimumMarkWidth() / w, c.minimumMarkShown());
     std::array<bool, 40> hidden{};

@@ -54,7 +54,7 @@ private:
     QLabel* add(const QString& name, const QString& text = {});
 
     QLabel *m_name, *m_grade, *m_school, *m_minutes, *m_level, *m_levelAttempt, *m_totalAttempt;
-    QLabel *m_counter, *m_remaining, *m_page;
+    QLabel *m_counter, *m_remaining, *m_page, *m_title, *m_author;
     DrillTimeBar* m_bar;
     DrillTicks* m_ticks;
     std::array<QFrame*, 11> m_lamps{};

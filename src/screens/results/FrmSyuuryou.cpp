@@ -47,6 +47,11 @@ FrmSyuuryou::FrmSyuuryou(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmSyuuryou"));
     setWindowTitle(QStringLiteral("関連図"));
+    // One face for the Japanese text and the digits among it: a line such as the points line
+    // would otherwise take its digits from another font than its words.
+    QFont face(QStringLiteral("IPAGothic"));
+    face.setStyleHint(QFont::SansSerif);
+    setFont(face);
 
     m_title = addLabel("titleLine", kTitle, 26, true);
     m_name = addLabel("nameLine", kName, 24);

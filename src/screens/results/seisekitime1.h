@@ -11,6 +11,7 @@
 #include "screens/kit/screen.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -115,6 +116,7 @@ private:
 
     QWidget* m_stripArea = nullptr;  // clips the columns to the strip
     QScrollBar* m_scroll = nullptr;
+    std::pair<int, int> m_stripOwner{-1, -1};   // content and student the strip was last shown to
     std::vector<LevelColumn*> m_columns; // level l at [l - 1]
 
     WaitingPanel* m_activationPanel = nullptr;

@@ -82,6 +82,12 @@ void seisekitime1::activate()
     m_layout = stripLayout(count);
     m_settingControls = true;
     m_scroll->setRange(m_layout.scrollMin, m_layout.scrollMax);
+    // Another student or content starts at level 1; the same student back from a drill finds
+    // the strip where it was left.
+    const std::pair<int, int> owner(m_session.visit.content(), m_session.visit.student().number);
+    if (owner != m_stripOwner)
+        m_scroll->setValue(m_layout.scrollMin);
+    m_stripOwner = owner;
     m_scroll->setVisible(m_layout.scrollBar);
     m_settingControls = false;
     writeLines();

@@ -144,7 +144,8 @@ void namesel::buildContentPanel()
 
     auto* leave = new QPushButton(QStringLiteral("プログラムメニューへ"), p);
     leave->setObjectName(QStringLiteral("launcherButton"));
-    m_layout.place(leave, {9840, 9900, 3120, 960}, 16);
+    // Wide enough for its ten characters with room on both sides, also at 1024 × 768.
+    m_layout.place(leave, {9480, 9900, 3480, 960}, 14);
     connect(leave, &QPushButton::clicked, this, &namesel::launcherRequested);
 }
 

@@ -363,7 +363,9 @@ void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
     f.button("sentencePracticeButton")->click();
     QVERIFY(f.find<QWidget>("sentencePracticePanel")->isVisible());
     QVERIFY(!f.find<QWidget>("questionPanel")->isVisible());
-    QCOMPARE(f.find<QLabel>("sentencePracticeText")->text(), QStringLiteral("東京は(     )の首都"));
+    // The blank is held together by no-break spaces, so a line never breaks inside it.
+    QCOMPARE(f.find<QLabel>("sentencePracticeText")->text(),
+             QStringLiteral("東京は(\u00A0\u00A0\u00A0\u00A0\u00A0)の首都"));
     f.button("sentencePracticeEndButton")->click();
     QVERIFY(!f.find<QWidget>("sentencePracticePanel")->isVisible());
     QVERIFY(f.find<QWidget>("questionPanel")->isVisible());

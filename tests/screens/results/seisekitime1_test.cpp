@@ -61,6 +61,7 @@ private slots:
     void drillStartedDuringABuildLeavesAWholeView();
     void dataPanelOpensTheTeacherScreens();
     void stripScrollsWithManyLevels();
+    void theNextStudentFindsTheStripAtLevelOne();
     void unreadableResultsFileIsReported();
     void layoutFitsBothScreens_data();
     void layoutFitsBothScreens();
@@ -415,6 +416,31 @@ void StudentScreenTest::stripScrollsWithManyLevels()
     QVERIFY(find(screen, "levelColumn9")->geometry().right() < 0);
     QCOMPARE(enabledStarts(screen, 35), QString(35, u'1'));
     QCOMPARE(find<QPushButton>(screen, "startButton35")->text(), u"ｽﾀｰﾄ(&35)"_s);
+}
+
+void StudentScreenTest::theNextStudentFindsTheStripAtLevelOne()
+{
+    Classroom many(35);
+    many.choose(4, true);
+    seisekitime1 screen(many.session);
+    screen.show();
+    screen.activate();
+    auto* scroll = find<QScrollBar>(screen, "levelScroll");
+    scroll->setValue(20);
+    QCOMPARE(find(screen, "levelColumn20")->x(), 0);
+    // Back from a drill the same student finds the strip where it was left.
+    screen.activate();
+    QCOMPARE(find(screen, "levelColumn20")->x(), 0);
+
+    // The next student starts at level 1, with its button in sight and enabled.
+    many.choose(3);
+    screen.activate();
+    QCOMPARE(scroll->value(), 1);
+    QCOMPARE(find(screen, "levelColumn1")->x(), 0);
+    auto* first = find<QPushButton>(screen, "startButton1");
+    QVERIFY(first->isEnabled());
+    QVERIFY(first->isVisible());
+    QVERIFY(first->mapTo(&screen, QPoint(0, 0)).x() >= 0);
 }
 
 void StudentScreenTest::unreadableResultsFileIsReported()
