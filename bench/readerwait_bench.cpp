@@ -1,11 +1,12 @@
 // How long a reader of the results file waits while 8 processes append to it without pause.
 //
-//   bench_readerwait [reads] [appenders]
+//   bench_readerwait [reads] [appenders] [gate|whole|both]
 //
 // Runs twice: with the store's locks (the gate that lets a waiting reader in before new
 // appends), and with plain whole-file locks as a baseline (appenders wait in the kernel for the
 // exclusive lock, the reader tries a shared lock and waits a second when it is taken). Prints,
 // for each, the reader's waits: median, 95th percentile and longest, and how many appends ran.
+// A baseline read gives up after kGiveUpMs and counts as that long.
 #include "platform/filelock.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,6 +54,8 @@ const QDateTime kNow(QDate(2026, 12, 12), QTime(9, 0));
     }
 }
 
+constexpr qint64 kGiveUpMs = 60000;
+
 qint64 readWholeFile(const QString& path)
 {
     QElapsedTimer t;
@@ -69,6 +73,8 @@ qint64 readWholeFile(const QString& path)
             return t.elapsed();
         }
         ::close(fd);
+        if (t.elapsed() >= kGiveUpMs)
+            return t.elapsed();
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 }
@@ -122,7 +128,10 @@ int main(int argc, char** argv)
 {
     const int reads = argc > 1 ? std::atoi(argv[1]) : 100;
     const int appenders = argc > 2 ? std::atoi(argv[2]) : 8;
-    run("gate (the store)", true, reads, appenders);
-    run("whole-file locks (baseline)", false, reads, appenders);
+    const std::string mode = argc > 3 ? argv[3] : "both";
+    if (mode != "whole")
+        run("gate (the store)", true, reads, appenders);
+    if (mode != "gate")
+        run("whole-file locks (baseline)", false, reads, appenders);
     return 0;
 }
