@@ -23,10 +23,11 @@ public:
         w.bytes = bytes.mid(first * ResultRecord::kSize);
         return w;
     }
-    qint64 append(const QString&, const QByteArray& record) override
+    Status exclusive(const QString&, const LockedWork&, QString* error) override
     {
-        bytes += record;
-        return bytes.size() / ResultRecord::kSize;
+        if (error)
+            *error = QStringLiteral("read only");
+        return Status::Failed; // the rankings only read
     }
 };
 

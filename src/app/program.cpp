@@ -7,6 +7,7 @@
 #include "screens/kit/session.h"
 #include "fieldfile/random.h"
 #include "platform/clock.h"
+#include "platform/filelock.h"
 #include "platform/launcher.h"
 #include "platform/singleinstance.h"
 #include "platform/soundoutput.h"
@@ -106,6 +107,10 @@ void Program::configure()
     m_session = std::make_unique<Session>(*m_clock, *m_random, *m_cues);
     m_session->config = config;
     m_session->launch = m_launch;
+    m_session->pendingFolder =
+        m_options.pendingFolder.isEmpty() ? userPendingFolder() : m_options.pendingFolder;
+    // Results kept on this PC by an earlier run go to their files first.
+    m_session->deliverPending();
     m_cycle = std::make_unique<ScreenCycle>(
         *m_session, m_options.screens ? m_options.screens() : makeProgramScreens());
     connect(m_cycle.get(), &ScreenCycle::launcherRequested, this, &Program::returnToLauncher);

@@ -31,6 +31,7 @@ struct StartOptions {
     // Default: the program's own screens.
     std::function<std::unique_ptr<ScreenFactory>()> screens;
     QString lockFolder;      // where the single-instance lock lives; default: the runtime folder
+    QString pendingFolder;   // where unwritten results wait; default: the user's data folder
     int delayMs = 100;       // the start-up screen's timer
 };
 

@@ -1,7 +1,13 @@
 #include "platform/filelock.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -13,13 +19,13 @@
 namespace kz {
 namespace {
 
-bool setLock(int fd, short type, int command)
+bool setLock(int fd, short type, int command, qint64 start = 0, qint64 length = 0)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0; // to the end of the file, however long it grows
+    fl.l_start = off_t(start);
+    fl.l_len = off_t(length); // 0: to the end of the file, however long it grows
     fl.l_pid = 0; // must be 0 for open-file-description locks
     for (;;) {
         if (::fcntl(fd, command, &fl) == 0)
@@ -79,6 +85,88 @@ bool writeFully(int fd, const char* in, qint64 size, qint64 offset)
     return true;
 }
 
+// The data lock and the gate of PosixRecordStore.
+bool tryData(int fd, short type)
+{
+    return setLock(fd, type, F_OFD_SETLK, 0, PosixRecordStore::kGate);
+}
+bool tryGate(int fd, short type)
+{
+    return setLock(fd, type, F_OFD_SETLK, PosixRecordStore::kGate, 1);
+}
+void openGate(int fd)
+{
+    setLock(fd, F_UNLCK, F_OFD_SETLK, PosixRecordStore::kGate, 1);
+}
+
+// A short pause between two tries, a little different each time so that tries spread out.
+void breathe(int& turn)
+{
+    ++turn;
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + (turn * 397) % 1500));
+}
+
+bool unreachableError(int e)
+{
+    return e == ENOENT || e == ENOTDIR || e == EHOSTDOWN || e == EHOSTUNREACH || e == ENOTCONN
+        || e == ESTALE || e == ETIMEDOUT;
+}
+
+class PosixLocked final : public RecordStore::Locked {
+public:
+    PosixLocked(int fd, const QString& path, bool sync) : m_fd(fd), m_path(path), m_sync(sync) {}
+
+    qint64 length() override
+    {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            fail(QStringLiteral("成績ファイルの長さがわかりません"));
+        return st.st_size;
+    }
+    QByteArray readAt(qint64 offset, qint64 size) override
+    {
+        const qint64 available = std::max<qint64>(0, std::min(size, length() - offset));
+        QByteArray out(available, '\0');
+        if (!readFully(m_fd, out.data(), available, offset))
+            fail(QStringLiteral("成績ファイルを読めません"));
+        return out;
+    }
+    void writeAt(qint64 offset, const QByteArray& bytes) override
+    {
+        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset))
+            fail(QStringLiteral("成績ファイルに書き込めません"));
+        if (m_sync && ::fdatasync(m_fd) != 0)
+            fail(QStringLiteral("成績ファイルを保存しきれません"));
+    }
+    std::optional<QByteArray> readBeside(const QString& fileName) override
+    {
+        QFile f(besidePath(fileName));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return f.readAll();
+    }
+    void writeBeside(const QString& fileName, const QByteArray& bytes) override
+    {
+        QSaveFile f(besidePath(fileName));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            throw DataError(besidePath(fileName), QString(),
+                            QStringLiteral("成績ファイルの横にファイルを作れません: %1").arg(f.errorString()));
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what)
+    {
+        throw DataError(m_path, QString(), what + QStringLiteral(": ") + systemError(errno));
+    }
+    QString besidePath(const QString& fileName) const
+    {
+        return QFileInfo(m_path).absoluteDir().filePath(fileName);
+    }
+    int m_fd;
+    QString m_path;
+    bool m_sync;
+};
+
 } // namespace
 
 bool FileLock::acquire(int fd, Mode mode)
@@ -111,18 +199,34 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
         if (e == ENOENT && folderExists(path))
             return w; // not written yet: no records
         // The folder is gone or the share behind it does not answer (a server restarting).
-        const bool unreachable = e == ENOENT || e == ENOTDIR || e == EHOSTDOWN
-            || e == EHOSTUNREACH || e == ENOTCONN || e == ESTALE || e == ETIMEDOUT;
-        w.status = unreachable ? Status::NotFound : Status::Failed;
+        w.status = unreachableError(e) ? Status::NotFound : Status::Failed;
         w.error = systemError(e);
         return w;
     }
-    if (!FileLock::tryAcquire(f.fd, FileLock::Mode::Shared)) {
+    // Holding the gate, wait for the appends under way; give up after a moment.
+    QElapsedTimer waited;
+    waited.start();
+    bool gate = false;
+    int turn = 0;
+    for (;;) {
+        if (!gate)
+            gate = tryGate(f.fd, F_RDLCK);
+        if (gate && tryData(f.fd, F_RDLCK))
+            break;
         const int e = errno;
-        w.status = FileLock::isContention(e) ? Status::Busy : Status::Failed;
-        w.error = systemError(e);
-        return w;
+        if (!FileLock::isContention(e)) {
+            w.status = Status::Failed;
+            w.error = systemError(e);
+            return w;
+        }
+        if (waited.elapsed() >= kPatienceMs) {
+            w.status = Status::Busy;
+            w.error = systemError(e);
+            return w;
+        }
+        breathe(turn);
     }
+    openGate(f.fd);
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) {
         w.status = Status::Failed;
@@ -145,29 +249,49 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
     return w;
 }
 
-qint64 PosixRecordStore::append(const QString& path, const QByteArray& record)
+RecordStore::Status PosixRecordStore::exclusive(const QString& path, const LockedWork& work,
+                                                QString* error)
 {
-    const auto fail = [&](const QString& what) -> qint64 {
-        throw DataError(path, QString(), what + QStringLiteral(": ") + systemError(errno));
+    const auto failed = [&](Status status, int e) {
+        if (error)
+            *error = systemError(e);
+        return status;
     };
-    if (record.size() != ResultRecord::kSize)
-        throw DataError(path, QString(), QStringLiteral("成績レコードの長さが 44 バイトではありません"));
     Fd f;
     f.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (f.fd < 0)
-        return fail(QStringLiteral("成績ファイルを開けません"));
-    if (!FileLock::acquire(f.fd, FileLock::Mode::Exclusive))
-        return fail(QStringLiteral("成績ファイルを占有できません"));
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0)
-        return fail(QStringLiteral("成績ファイルの長さがわかりません"));
-    // A record cut short at the end (a writer that died half-way) is overwritten.
-    const qint64 at = (qint64(st.st_size) / ResultRecord::kSize) * ResultRecord::kSize;
-    if (!writeFully(f.fd, record.constData(), ResultRecord::kSize, at))
-        return fail(QStringLiteral("成績ファイルに書き込めません"));
-    if (m_sync && ::fdatasync(f.fd) != 0)
-        return fail(QStringLiteral("成績ファイルを保存しきれません"));
-    return at / ResultRecord::kSize + 1;
+    if (f.fd < 0) {
+        const int e = errno;
+        return failed(unreachableError(e) ? Status::NotFound : Status::Failed, e);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int turn = 0;
+    for (;;) {
+        // Pass the gate (not while a reader waits at it), then try the data lock.
+        if (tryGate(f.fd, F_WRLCK)) {
+            const bool got = tryData(f.fd, F_WRLCK);
+            const int e = errno;
+            openGate(f.fd);
+            if (got)
+                break;
+            errno = e;
+        }
+        const int e = errno;
+        if (!FileLock::isContention(e))
+            return failed(Status::Failed, e);
+        if (waited.elapsed() >= kPatienceMs)
+            return failed(Status::Busy, e);
+        breathe(turn);
+    }
+    PosixLocked locked(f.fd, path, m_sync);
+    work(locked); // a DataError closes the file, and so lets the lock go, on its way out
+    return Status::Ok;
+}
+
+QString userPendingFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/kanrenzu/未送信の成績");
 }
 
 void sleepingWait(int ms)

@@ -23,21 +23,36 @@ public:
     static bool isContention(int error);
 };
 
-// The results file over POSIX: reads under a shared lock that is not waited for (Busy while a
-// writer holds the file), appends under the exclusive lock. A file that does not exist reads as
-// empty when its folder exists, and as NotFound when the folder cannot be reached.
+// The results file over POSIX. The records lie under the data lock (bytes 0 to kGate); one
+// byte far beyond them is the gate, which keeps readers from starving while appends keep coming:
+// an appender passes the gate (takes it exclusively for an instant) before each try at the data
+// lock, and a reader holds the gate shared while it waits for its shared data lock, so that no
+// new append starts meanwhile and the reader gets the file after the appends already under way.
+// (A reader's descriptor is open for reading only, so its locks are shared ones.) Nobody blocks in the kernel: every lock is tried and tried again for a moment at
+// most (kPatienceMs), so a program that hangs holding the file on another PC freezes no
+// screen here; after that moment the store answers Busy and the caller decides how to wait.
+//
+// A file that does not exist reads as empty when its folder exists, and as NotFound when the
+// folder cannot be reached.
 class PosixRecordStore final : public RecordStore {
 public:
-    // `syncAppends`: flush each appended record to the disk before the lock is let go, so that
-    // a power cut right after an attempt does not lose it.
+    static constexpr qint64 kGate = qint64(1) << 46;
+    static constexpr int kPatienceMs = 250;
+
+    // `syncAppends`: flush each append to the disk before the lock is let go, so that a power
+    // cut right after an attempt does not lose it.
     explicit PosixRecordStore(bool syncAppends = true) : m_sync(syncAppends) {}
 
     Window read(const QString& path, qint64 lastRecords) override;
-    qint64 append(const QString& path, const QByteArray& record) override;
+    Status exclusive(const QString& path, const LockedWork& work, QString* error) override;
 
 private:
     bool m_sync;
 };
+
+// The folder in this user's data folder where results that cannot be written yet are kept
+// (PendingRecords); the program and the tool find the same one.
+QString userPendingFolder();
 
 // A WaitFn for programs without an event loop (the tool): sleeps.
 void sleepingWait(int ms);

@@ -65,6 +65,8 @@ FinishOutcome finishOutcome(const FinishFacts& f, const ResultTables& tables,
     const LevelSetting& s = settingOf(table, f.level);
 
     o.nameLine = f.studentName.trimmed();
+    if (f.flags.keptPending)
+        o.keptLine = finishtext::keptForLater();
     o.titleLine = f.contentCaption;
     o.levelLine = known ? table.level(f.level).name : QString();
     o.countLine = countLineFor(tables.totals(f.level, f.student).todayCount);

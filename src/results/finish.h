@@ -29,6 +29,12 @@ inline QString targetCleared() { return QStringLiteral("目標レベルクリア
 inline QString slash() { return QStringLiteral("／"); }
 inline QString toMenu() { return QStringLiteral("メニューへ"); }
 inline QString onceMore() { return QStringLiteral("もう一度"); }
+// The record could not be written to the results file and waits on this PC.
+inline QString keptForLater()
+{
+    return QStringLiteral("成績はこのパソコンに保管しました。あとで成績ファイルに書き込みます"
+                          "（今の回数と記録にはまだ入っていません）");
+}
 } // namespace finishtext
 
 // One sound of the finish screen: a named cue (by slot) or a fixed wave file.
@@ -64,6 +70,7 @@ struct FinishOutcome {
     int base = 0;           // base points of this attempt
     int points = 0;         // floor(base × ﾎﾟｲﾝﾄ倍率)
 
+    QString keptLine;       // keptForLater() when the record waits on this PC; else empty
     QString recordLine;     // empty and hidden when no record text applies
     bool recordLineShown = false;
 

@@ -1,5 +1,9 @@
 #include "results/resultsfile.h"
 
+#include "results/pending.h"
+
+#include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 namespace kz {
@@ -71,13 +75,177 @@ std::vector<NumberedRecord> ResultsFile::readLast(qint64 count) const
 qint64 ResultsFile::appendRecord(int studentNumber, int level, int resultTime,
                                  const QDateTime& now, const QString& orgCode) const
 {
-    const ResultRecord r = ResultRecord::make(now, studentNumber, level, resultTime, orgCode);
-    return m_store.append(m_path, r.encode());
+    return append(ResultRecord::make(now, studentNumber, level, resultTime, orgCode)).recordNumber;
+}
+
+RecordStore::Status ResultsFile::tryExclusive(const RecordStore::LockedWork& work,
+                                              QString* error) const
+{
+    for (;;) {
+        const RecordStore::Status s = m_store.exclusive(m_path, work, error);
+        if (s != RecordStore::Status::Busy)
+            return s;
+        if (m_lockWait) {
+            if (!m_lockWait->waitMore())
+                return s;
+        } else if (m_wait) {
+            m_wait(kBusyWaitMs);
+        }
+    }
+}
+
+// Under the exclusive lock: finishes a delivery cut short, sets a fragment aside and writes the
+// pending records (the new one last) in one go.
+void ResultsFile::underLock(RecordStore::Locked& file, AppendOutcome& out) const
+{
+    constexpr qint64 kSize = ResultRecord::kSize;
+    if (const auto note = m_pending->note(m_path)) {
+        // How many of the noted records landed at their place, and how many of them are still
+        // at the front of the pending file (none once the file was rewritten after them).
+        const qint64 noted = note->records.size() / kSize;
+        const QByteArray there = file.readAt(note->offset, note->records.size());
+        qint64 landed = 0;
+        while (landed < noted && there.size() >= (landed + 1) * kSize
+               && there.mid(landed * kSize, kSize) == note->records.mid(landed * kSize, kSize))
+            ++landed;
+        const QByteArray kept = m_pending->records(m_path);
+        qint64 stillKept = 0;
+        while (stillKept < noted && kept.size() >= (stillKept + 1) * kSize
+               && kept.mid(stillKept * kSize, kSize) == note->records.mid(stillKept * kSize, kSize))
+            ++stillKept;
+        if (const qint64 drop = std::min(landed, stillKept); drop > 0)
+            m_pending->dropFirst(m_path, drop);
+        m_pending->removeNote(m_path);
+    }
+    setFragmentAside(file, QFileInfo(m_path).fileName());
+    const QByteArray records = m_pending->records(m_path);
+    if (records.isEmpty())
+        return;
+    const qint64 at = file.length() / kSize * kSize;
+    m_pending->writeNote(m_path, {at, records});
+    file.writeAt(at, records);
+    const qint64 n = records.size() / kSize;
+    m_pending->dropFirst(m_path, n);
+    m_pending->removeNote(m_path);
+    out.recordNumber = at / kSize + n;
+    out.delivered += int(n);
+}
+
+AppendOutcome ResultsFile::append(const ResultRecord& record) const
+{
+    const QByteArray bytes = record.encode();
+    AppendOutcome out;
+    QString error;
+    bool kept = false;
+    if (m_pending) {
+        // Kept first, so that the record survives whatever happens to this program from here.
+        try {
+            m_pending->add(m_path, bytes);
+            kept = true;
+        } catch (const DataError&) {
+        }
+    }
+    RecordStore::Status status;
+    try {
+        if (kept) {
+            status = tryExclusive([&](RecordStore::Locked& f) { underLock(f, out); }, &error);
+            if (status == RecordStore::Status::Ok && out.recordNumber == 0) {
+                // The kept records could not be read back: the new one is still kept.
+                status = RecordStore::Status::Failed;
+                error = QStringLiteral("保管した記録を読み返せません");
+            }
+            out.delivered = std::max(0, out.delivered - 1); // the new one is not an earlier one
+        } else {
+            status = tryExclusive(
+                [&](RecordStore::Locked& f) {
+                    setFragmentAside(f, QFileInfo(m_path).fileName());
+                    const qint64 at = f.length() / ResultRecord::kSize * ResultRecord::kSize;
+                    f.writeAt(at, bytes);
+                    out.recordNumber = at / ResultRecord::kSize + 1;
+                },
+                &error);
+        }
+    } catch (const DataError& e) {
+        status = RecordStore::Status::Failed;
+        error = e.text();
+    }
+    if (m_lockWait)
+        m_lockWait->done();
+    if (status == RecordStore::Status::Ok)
+        return out;
+    if (status == RecordStore::Status::Busy)
+        error = QStringLiteral("ほかのパソコンが成績ファイルを使い続けています");
+    if (!kept)
+        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めません: %1").arg(error));
+    AppendOutcome pending;
+    pending.keptPending = true;
+    pending.why = error;
+    return pending;
+}
+
+int ResultsFile::deliverPending() const
+{
+    if (!m_pending || !m_pending->any(m_path))
+        return 0;
+    AppendOutcome out;
+    try {
+        QString error;
+        m_store.exclusive(m_path, [&](RecordStore::Locked& f) { underLock(f, out); }, &error);
+    } catch (const DataError&) {
+        return 0; // they stay pending for the next append
+    }
+    return out.delivered;
+}
+
+QString fragmentFileName(const QString& resultsFileName, qint64 recordNumber, int copy)
+{
+    QString name = resultsFileName + QStringLiteral(".切れ端%1").arg(recordNumber);
+    if (copy > 1)
+        name += QStringLiteral("-%1").arg(copy);
+    return name + QStringLiteral(".bin");
+}
+
+QStringList fragmentFiles(const QString& resultsPath)
+{
+    const QFileInfo info(resultsPath);
+    const QString prefix = info.fileName() + QStringLiteral(".切れ端");
+    QStringList out;
+    for (const QString& name : QDir(info.absolutePath()).entryList(QDir::Files, QDir::Name))
+        if (name.startsWith(prefix) && name.endsWith(QStringLiteral(".bin")))
+            out << name;
+    return out;
+}
+
+QString setFragmentAside(RecordStore::Locked& file, const QString& resultsFileName)
+{
+    const qint64 length = file.length();
+    const qint64 cut = length % ResultRecord::kSize;
+    if (cut == 0)
+        return {};
+    const qint64 at = length - cut;
+    const QByteArray fragment = file.readAt(at, cut);
+    for (int copy = 1;; ++copy) {
+        const QString name = fragmentFileName(resultsFileName, at / ResultRecord::kSize + 1, copy);
+        const std::optional<QByteArray> there = file.readBeside(name);
+        if (there && *there == fragment)
+            return name; // set aside already, by an append that did not get further
+        if (!there) {
+            file.writeBeside(name, fragment);
+            return name;
+        }
+    }
 }
 
 std::vector<Problem> ResultsFile::problems() const
 {
-    return recordProblems(QFileInfo(m_path).fileName(), readWindow(0));
+    const QString name = QFileInfo(m_path).fileName();
+    std::vector<Problem> out = recordProblems(name, readWindow(0));
+    for (const QString& side : fragmentFiles(m_path))
+        out.push_back(Problem::warning(
+            name, side,
+            QStringLiteral("途中で切れていたレコードのバイトをこのファイルに移してあります。"
+                           "中身を確かめたら消してかまいません")));
+    return out;
 }
 
 std::vector<Problem> recordProblems(const QString& fileName, const RecordStore::Window& w)
@@ -95,7 +263,7 @@ std::vector<Problem> recordProblems(const QString& fileName, const RecordStore::
         out.push_back(Problem::warning(
             fileName, QStringLiteral("レコード %1").arg(w.recordCount + 1),
             QStringLiteral("最後のレコードが途中で切れています（%1 バイト）。"
-                           "読むときは無視し、次の記録で上書きします")
+                           "読むときは無視し、次の記録の前にそのバイトを別のファイルに移して上書きします")
                 .arg(w.trailingBytes)));
     return out;
 }

@@ -12,7 +12,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kz {
@@ -38,16 +40,55 @@ public:
         QString error;
     };
 
+    // The file while this program holds its exclusive lock.
+    class Locked {
+    public:
+        virtual ~Locked() = default;
+        virtual qint64 length() = 0; // bytes
+        // Up to `size` bytes at `offset` (fewer at the end of the file). Throws DataError.
+        virtual QByteArray readAt(qint64 offset, qint64 size) = 0;
+        // Writes `bytes` at `offset` and flushes them to the disk. Throws DataError.
+        virtual void writeAt(qint64 offset, const QByteArray& bytes) = 0;
+        // A file beside the results file: its bytes, or nullopt when there is none.
+        virtual std::optional<QByteArray> readBeside(const QString& fileName) = 0;
+        // Writes a complete new file beside the results file, flushed, and only then puts it in
+        // place under `fileName`. Throws DataError.
+        virtual void writeBeside(const QString& fileName, const QByteArray& bytes) = 0;
+    };
+    using LockedWork = std::function<void(Locked&)>;
+
     virtual ~RecordStore() = default;
 
-    // Under a shared lock that is not waited for, reads the last `lastRecords` whole records
-    // (all of them when `lastRecords` <= 0).
+    // Under a shared lock, reads the last `lastRecords` whole records (all of them when
+    // `lastRecords` <= 0). Waits a moment at most: Busy while a writer keeps the file longer.
     virtual Window read(const QString& path, qint64 lastRecords) = 0;
 
-    // Under the exclusive lock (waited for), writes the 44 bytes at (length div 44) × 44, so
-    // that a record cut short by a crash is overwritten by this whole one; creates the file
-    // when absent. Returns the record number written. Throws DataError on failure.
-    virtual qint64 append(const QString& path, const QByteArray& record) = 0;
+    // Takes the exclusive lock, waiting a moment at most, and runs `work` while it is held;
+    // creates the file when absent. Busy when another program keeps the file longer; NotFound
+    // or Failed (with `error`) when it cannot be opened or locked for writing. A DataError
+    // thrown by `work` passes through after the lock is let go.
+    virtual Status exclusive(const QString& path, const LockedWork& work, QString* error) = 0;
+};
+
+class PendingRecords;
+
+// How an append waits while another PC holds the results file.
+class LockWait {
+public:
+    virtual ~LockWait() = default;
+    // Another PC still holds the file: waits a moment (a screen keeps painting) and returns
+    // true to try again, or false to stop waiting and keep the record on this PC.
+    virtual bool waitMore() = 0;
+    // The wait is over, whichever way.
+    virtual void done() {}
+};
+
+// Where an append landed.
+struct AppendOutcome {
+    qint64 recordNumber = 0; // of the new record in the results file; 0 when kept pending
+    bool keptPending = false; // the record waits on this PC (PendingRecords) to be written
+    int delivered = 0;        // records written from the pending file before this one
+    QString why;              // why it was kept pending
 };
 
 class ResultsFile {
@@ -67,19 +108,47 @@ public:
     std::vector<NumberedRecord> readAll() const;
     std::vector<NumberedRecord> readLast(qint64 count) const;
 
-    // appendRecord: the attempt of `studentNumber` on `level` finished at `now`.
+    // With pending records, a record that cannot be written is kept on this PC and every append
+    // (and deliverPending) first writes the records kept before it, in order and once.
+    void setPending(PendingRecords* pending) { m_pending = pending; }
+    // How appends wait for another PC's lock; without one they wait as long as it takes.
+    void setLockWait(LockWait* wait) { m_lockWait = wait; }
+
+    // appendRecord: the attempt of `studentNumber` on `level` finished at `now`. Returns the
+    // record number, or 0 when the record was kept pending. Throws DataError when it can be
+    // neither written nor kept.
     qint64 appendRecord(int studentNumber, int level, int resultTime, const QDateTime& now,
                         const QString& orgCode) const;
+    AppendOutcome append(const ResultRecord& record) const;
+
+    // Writes the records kept pending for this file, if any, without waiting for another PC
+    // longer than a moment. Returns how many were written; throws nothing (they stay pending).
+    int deliverPending() const;
 
     // Records that cannot be placed in the tables, and a last record cut short, as warnings
     // ("レコード N"). Records of level 0 or student 0 are ordinary and not listed.
     std::vector<Problem> problems() const;
 
 private:
+    void underLock(RecordStore::Locked& file, AppendOutcome& out) const;
+    RecordStore::Status tryExclusive(const RecordStore::LockedWork& work, QString* error) const;
+
     RecordStore& m_store;
     QString m_path;
     WaitFn m_wait;
+    PendingRecords* m_pending = nullptr;
+    LockWait* m_lockWait = nullptr;
 };
+
+// The name of the side file that keeps the bytes of a record cut short at `recordNumber` of
+// the results file `resultsFileName` ("成績累積データ3.dat" → "成績累積データ3.dat.切れ端12.bin").
+QString fragmentFileName(const QString& resultsFileName, qint64 recordNumber, int copy = 1);
+// The side files of record fragments set aside beside `resultsPath`.
+QStringList fragmentFiles(const QString& resultsPath);
+// Copies a record cut short at the end of `file` into a side file (once: a copy with the same
+// bytes already there is kept). Returns the side file's name, or an empty text when there is no
+// fragment.
+QString setFragmentAside(RecordStore::Locked& file, const QString& resultsFileName);
 
 // The warnings of `problems()` for records already read.
 std::vector<Problem> recordProblems(const QString& fileName, const RecordStore::Window& window);

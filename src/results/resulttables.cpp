@@ -503,7 +503,10 @@ AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const 
         f.newPersonalBest = true;
         tables.setPersonalBest(level, student, resultTime);
     }
-    f.recordNumber = file.appendRecord(student, level, resultTime, now, orgCode);
+    const AppendOutcome out =
+        file.append(ResultRecord::make(now, student, level, resultTime, orgCode));
+    f.recordNumber = out.recordNumber;
+    f.keptPending = out.keptPending;
     if (resultTime < tables.overallBest(level)) {
         f.newOverallBest = true;
         tables.setOverallBest(level, resultTime);

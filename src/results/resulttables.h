@@ -137,11 +137,13 @@ struct AttemptFlags {
     bool alreadyCleared = false;  // cleared by the all-time totals before this attempt
     bool newPersonalBest = false;
     bool newOverallBest = false;
-    qint64 recordNumber = 0;      // where the record landed
+    qint64 recordNumber = 0;      // where the record landed; 0 when kept pending
+    bool keptPending = false;     // kept on this PC, to be written to the file later
 };
 
 // recordAttempt: the end of a recorded attempt. Updates the best tables of the last
-// aggregation and appends the record (DataError when it cannot be written).
+// aggregation and appends the record, or keeps it pending when the file has pending records
+// (DataError when it can be neither written nor kept).
 AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
                            int level, int student, int resultTime, const QDateTime& now,
                            const QString& orgCode);

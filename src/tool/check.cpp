@@ -5,12 +5,15 @@
 #include "config/configuration.h"
 #include "visit/visit.h"
 #include "fieldfile/random.h"
+#include "platform/filelock.h"
+#include "results/pending.h"
 #include "roster/roster.h"
 #include "tool/checkextras.h"
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
 #include "worksheet/worksheet.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
 #include <optional>
@@ -156,6 +159,8 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
     }
     report.add(checkSoundFolder(paths));
     report.add(checkResultsFiles(paths, static_cast<int>(catalogue.contents.size())));
+    report.add(pendingProblems(PendingRecords(userPendingFolder()),
+                               QFileInfo(paths.resultsFile(1)).absolutePath()));
     report.write(out);
     return report.hasErrors() ? DataErrors : Ok;
 }

@@ -68,6 +68,7 @@ struct Run {
             return std::unique_ptr<ScreenFactory>(std::move(f));
         };
         o.lockFolder = t.lockFolder();
+        o.pendingFolder = t.lockFolder() + QStringLiteral("/pending");
         o.delayMs = 100;
         program = std::make_unique<Program>(std::move(o));
     }
@@ -425,6 +426,7 @@ void AppTest::theProgramsOwnScreensStartOnTheDemonstrationTree()
     o.openSound = [] { return std::make_unique<SilentSoundOutput>(); };
     QTemporaryDir locks;
     o.lockFolder = locks.path();
+    o.pendingFolder = locks.path() + QStringLiteral("/pending");
     Program program(std::move(o));
     QSignalSpy ready(&program, &Program::ready);
     program.start();
@@ -445,6 +447,7 @@ void AppTest::aMissingCatalogueIsShownAndTheProgramEnds()
     o.clock = &clock;
     o.openSound = [] { return std::make_unique<SilentSoundOutput>(); };
     o.lockFolder = t.lockFolder();
+    o.pendingFolder = t.lockFolder() + QStringLiteral("/pending");
     Program program(std::move(o));
     QSignalSpy ready(&program, &Program::ready);
     QSignalSpy done(&program, &Program::finished);
@@ -507,6 +510,7 @@ int runSecondInstance(const QString& appFolder, const QString& lockFolder)
     kz::StartOptions o;
     o.appFolder = appFolder;
     o.lockFolder = lockFolder;
+    o.pendingFolder = lockFolder + QStringLiteral("/pending");
     o.openSound = [] { return std::make_unique<kz::SilentSoundOutput>(); };
     o.screens = [] { return std::unique_ptr<kz::ScreenFactory>(new kz::test::FakeScreens); };
     kz::Program program(std::move(o));

@@ -46,6 +46,7 @@ public:
         o.clock = &m_clock;
         o.openSound = [] { return std::make_unique<SilentSoundOutput>(); };
         o.lockFolder = m_locks.path();
+        o.pendingFolder = m_locks.path() + QStringLiteral("/pending");
         program = std::make_unique<Program>(std::move(o));
     }
 

@@ -50,7 +50,7 @@ MainFrm::MainFrm(Session& session, QWidget* parent) : DrillScreen(parent), m_ses
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("関連図"));
-    m_recorder = std::make_unique<DrillRecorder>(m_session);
+    m_recorder = std::make_unique<DrillRecorder>(m_session, this);
     m_confirm = [this](const QString& q) { return askOkCancel(this, q); };
     build();
     connectControls();

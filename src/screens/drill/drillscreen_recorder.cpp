@@ -1,5 +1,6 @@
 #include "screens/drill/drillscreen_recorder.h"
 
+#include "screens/kit/lockwait.h"
 #include "screens/kit/session.h"
 
 
@@ -7,7 +8,10 @@ namespace kz {
 
 void DrillRecorder::record(int level, int resultTime)
 {
-    m_session.visit.recorded(recordAttempt(m_session.tables, m_session.resultsFile(),
+    ResultsFile file = m_session.resultsFile();
+    ScreenLockWait wait(m_screen);
+    file.setLockWait(&wait);
+    m_session.visit.recorded(recordAttempt(m_session.tables, file,
                                            m_session.visit.levels(), level,
                                            m_session.visit.student().number, resultTime,
                                            m_session.now(), m_session.config.common.orgCode));

@@ -1,5 +1,6 @@
 #include "screens/kit/messages.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -44,14 +45,17 @@ void showMessage(QWidget* parent, MessageIcon icon, const QString& text, const Q
 bool askYesNo(QWidget* parent, const QString& text, const QString& title)
 {
     if (g_capture) {
-        g_capture->m_messages.push_back({MessageIcon::Information, title, text});
-        return g_capture->m_answer;
+        g_capture->m_messages.push_back({MessageIcon::Warning, title, text});
+        if (g_capture->answers.empty())
+            return true;
+        const bool yes = g_capture->answers.front();
+        g_capture->answers.erase(g_capture->answers.begin());
+        return yes;
     }
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    // Qt's own captions are English without a translation installed.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 

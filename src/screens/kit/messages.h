@@ -27,8 +27,7 @@ void showMessage(QWidget* parent, MessageIcon icon, const QString& text,
 // "注意" box with the critical icon, naming the file and place of a data error.
 void showDataError(QWidget* parent, const DataError& error);
 void showNotice(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
-
-// A question with "はい" and "いいえ"; true for "はい".
+// A box with "はい" and "いいえ"; true for "はい".
 bool askYesNo(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
 
 // While an object of this class lives, boxes are recorded here instead of being shown (tests).
@@ -43,14 +42,13 @@ public:
     // The text of every box so far, one per line (for test failure output).
     QString all() const;
     void clear() { m_messages.clear(); }
-    // How the questions asked meanwhile are answered (recorded like the boxes).
-    void answerQuestionsWith(bool yes) { m_answer = yes; }
+    // The answers of the next askYesNo boxes, in order; "はい" when none is left.
+    std::vector<bool> answers;
 
 private:
     friend void showMessage(QWidget*, MessageIcon, const QString&, const QString&);
     friend bool askYesNo(QWidget*, const QString&, const QString&);
     std::vector<MessageRequest> m_messages;
-    bool m_answer = true;
     MessageCapture* m_previous;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/filelock.h"
+#include "results/pending.h"
+
+#include <QFileInfo>
 #include "screens/kit/page.h"
 
 namespace kz {
@@ -22,7 +25,33 @@ QDateTime Session::now() const
 
 ResultsFile Session::resultsFile() const
 {
-    return ResultsFile(*m_store, config.paths.resultsFile(visit.content()), waitWithEvents);
+    return resultsFile(visit.content());
+}
+
+ResultsFile Session::resultsFile(int content) const
+{
+    ResultsFile file(*m_store, config.paths.resultsFile(content), waitWithEvents);
+    if (!pendingFolder.isEmpty()) {
+        if (!m_pending || m_pending->folder() != pendingFolder)
+            m_pending = std::make_unique<PendingRecords>(pendingFolder);
+        file.setPending(m_pending.get());
+    }
+    return file;
+}
+
+int Session::deliverPending() const
+{
+    if (pendingFolder.isEmpty())
+        return 0;
+    PendingRecords pending(pendingFolder);
+    int written = 0;
+    const QString folder = QFileInfo(config.paths.resultsFile(1)).absolutePath();
+    for (const QString& path : pending.resultsFilesIn(folder)) {
+        ResultsFile file(*m_store, path, waitWithEvents);
+        file.setPending(&pending);
+        written += file.deliverPending();
+    }
+    return written;
 }
 
 } // namespace kz

@@ -20,6 +20,7 @@ class Clock;
 class RandomSource;
 class CuePlayer;
 class RecordStore;
+class PendingRecords;
 
 struct Session {
     // The results files are read and written through `store`; by default the operating
@@ -40,15 +41,24 @@ struct Session {
     Visit visit;
     ResultTables tables;      // best times and aggregates of the last countAttempts
 
+    // Where results that cannot be written yet are kept on this PC (the user's data folder);
+    // empty: nothing is kept and a failed append is an error.
+    QString pendingFolder;
+
     QDateTime now() const;
     // The results file of the visit's content; waits for another PC's lock with the screen
-    // painting.
+    // painting, and keeps in `pendingFolder` what it cannot write.
     ResultsFile resultsFile() const;
+    ResultsFile resultsFile(int content) const;
+    // Writes the results kept on this PC for the files of this data tree, where another PC does
+    // not hold the file; the rest wait for the next append. Returns how many were written.
+    int deliverPending() const;
     RecordStore& store() const { return *m_store; }
 
 private:
     std::unique_ptr<RecordStore> m_ownStore;
     RecordStore* m_store;
+    mutable std::unique_ptr<PendingRecords> m_pending;
 };
 
 } // namespace kz

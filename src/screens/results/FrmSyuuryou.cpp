@@ -34,6 +34,7 @@ const QRect kTarget{1680, 8400, 12000, 2520}; // over the buttons, which come af
 const QRect kMenuBeside{3120, 9360, 4080, 1200};
 const QRect kMenuAlone{5640, 9360, 4080, 1200};
 const QRect kAgain{8160, 9360, 4080, 1200};
+const QRect kKept{480, 10680, 14400, 720};
 
 void letEventsRun()
 {
@@ -70,6 +71,9 @@ FrmSyuuryou::FrmSyuuryou(Session& session, QWidget* parent)
     m_record->setStyleSheet(QStringLiteral("QLabel { color: #d01010; }"));
     m_cleared = addLabel("levelClearedLabel", kCleared, 30, true);
     m_cleared->setStyleSheet(QStringLiteral("QLabel { color: #b03000; }"));
+    m_kept = addLabel("keptLine", kKept, 16, true);
+    m_kept->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    m_kept->setWordWrap(true);
     m_target = addLabel("targetPanel", kTarget, 36, true);
     m_target->setText(finishtext::targetCleared());
     m_target->setWordWrap(true);
@@ -168,6 +172,8 @@ void FrmSyuuryou::activate()
     m_dayTotal->setText(o.dayTotalLine);
     m_result->setText(o.resultLine);
     m_points->setText(o.pointsLine);
+    m_kept->setText(o.keptLine);
+    m_kept->setVisible(!o.keptLine.isEmpty());
     m_record->setText(o.recordLine);
     m_record->setVisible(o.recordLineShown);
     m_cleared->setText(finishtext::levelCleared());

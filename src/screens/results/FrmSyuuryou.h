@@ -71,6 +71,7 @@ private:
     QLabel* m_record = nullptr;
     QLabel* m_cleared = nullptr;
     QLabel* m_target = nullptr;
+    QLabel* m_kept = nullptr;
     QPushButton* m_menu = nullptr;
     QPushButton* m_again = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "screens/kit/session.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
+#include "results/pending.h"
 #include "screens/results/FrmSyuuryou.h"
 #include "platform/cueplayer.h"
 
@@ -44,6 +45,21 @@ struct Case {
     int result = 60;
     int endReason = 0;
     int banCount = 0;
+    bool readOnlyShare = false; // the results file can be read but not written
+};
+
+// A share that can be read but not written.
+class ReadOnlyShare : public RecordStore {
+public:
+    Window read(const QString& path, qint64 last) override { return m_disk.read(path, last); }
+    Status exclusive(const QString&, const LockedWork&, QString* error) override
+    {
+        *error = QStringLiteral("Read-only file system");
+        return Status::Failed;
+    }
+
+private:
+    PosixRecordStore m_disk;
 };
 
 } // namespace
@@ -57,6 +73,7 @@ private:
     test::FixedRandom random{{0.0}};
     WatchingOutput output;
     std::unique_ptr<CuePlayer> cues;
+    ReadOnlyShare readOnly;
     std::unique_ptr<Session> session;
     std::unique_ptr<FrmSyuuryou> screen;
 
@@ -77,7 +94,8 @@ private:
         }
         output = WatchingOutput();
         cues = std::make_unique<CuePlayer>(list, output, random);
-        session = std::make_unique<Session>(clock, random, *cues);
+        session = std::make_unique<Session>(clock, random, *cues, c.readOnlyShare ? &readOnly : nullptr);
+        session->pendingFolder = tree.path(QStringLiteral("pending"));
         session->config.paths.programData = tree.path(QStringLiteral("関連図/"));
         tree.makeFolder(QStringLiteral("関連図"));
         LevelTable levels = test::finishLevelTable();
@@ -177,6 +195,16 @@ private slots:
                 65});
         QCOMPARE(shown("countLine"), QStringLiteral(" (このレベル　2回目)"));
         QCOMPARE(shown("dayTotalLine"), QStringLiteral("（3回目)"));
+    }
+
+    void aResultThatCannotBeWrittenIsKeptAndTheStudentIsTold()
+    {
+        finish({{{kStudent, 1, 60}}, 1, 50, 0, 0, true});
+        QVERIFY(session->visit.lastResult().flags.keptPending);
+        QCOMPARE(shown("keptLine"), finishtext::keptForLater());
+        QCOMPARE(PendingRecords(session->pendingFolder).count(session->resultsFile().path()), 1);
+        finish({{}, 1, 50});
+        QCOMPARE(shown("keptLine"), QStringLiteral("<hidden>"));
     }
 
     void firstClearOfTheHighestLevel()

@@ -104,7 +104,7 @@ void LevelEditorScreenTest::spaceMarksTheCellAndLeavingAsksWhetherToSave()
     QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("95"));
 
     MessageCapture boxes;
-    boxes.answerQuestionsWith(false);
+    boxes.answers = {false};
     QSignalSpy back(&screen, &ToolScreen::backRequested);
     find<QPushButton>(screen, QStringLiteral("backButton"))->click();
     QCOMPARE(boxes.messages().size(), size_t(1));
