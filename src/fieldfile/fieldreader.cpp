@@ -4,6 +4,7 @@
 #include "fieldfile/text.h"
 
 #include <QFile>
+#include <utility>
 
 namespace kz {
 namespace {
@@ -147,6 +148,82 @@ QStringList FieldReader::take(int n)
     for (int i = 0; i < n; ++i)
         values.append(text());
     return values;
+}
+
+int FieldReader::nextLine()
+{
+    skipSeparatorsBefore();
+    return m_line;
+}
+
+QString LineRecord::lines() const
+{
+    if (firstLine == lastLine)
+        return QStringLiteral("%1行目").arg(firstLine);
+    return QStringLiteral("%1～%2行目").arg(firstLine).arg(lastLine);
+}
+
+bool RecordReader::nextLineValues(QStringList& values, int& line)
+{
+    values.clear();
+    if (m_heldLine > 0) {
+        values = std::exchange(m_held, {});
+        line = std::exchange(m_heldLine, 0);
+        return true;
+    }
+    if (m_in.atEnd())
+        return false;
+    line = m_in.nextLine();
+    while (!m_in.atEnd() && m_in.nextLine() == line)
+        values.append(m_in.text());
+    return true;
+}
+
+bool RecordReader::next(LineRecord& record)
+{
+    if (!m_queue.isEmpty()) {
+        record = m_queue.takeFirst();
+        return true;
+    }
+    LineRecord pending;
+    QStringList values;
+    int line = 0;
+    while (nextLineValues(values, line)) {
+        const int k = int(values.size());
+        if (pending.values.isEmpty()) {
+            if (k % m_n == 0) {
+                for (int i = 0; i < k; i += m_n)
+                    m_queue.append(LineRecord{values.mid(i, m_n), line, line, true});
+                record = m_queue.takeFirst();
+                return true;
+            }
+            if (k > m_n) {
+                record = LineRecord{values, line, line, false};
+                return true;
+            }
+            pending = LineRecord{values, line, line, false};
+            continue;
+        }
+        if (pending.values.size() + k <= m_n) {
+            pending.values += values;
+            pending.lastLine = line;
+            if (pending.values.size() == m_n) {
+                pending.whole = true;
+                record = pending;
+                return true;
+            }
+            continue;
+        }
+        // The lines gathered so far make no record: this line begins the next one.
+        m_held = values;
+        m_heldLine = line;
+        record = pending;
+        return true;
+    }
+    if (pending.values.isEmpty())
+        return false;
+    record = pending;
+    return true;
 }
 
 QString FieldReader::where() const
