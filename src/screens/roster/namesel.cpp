@@ -384,6 +384,7 @@ void namesel::rebuildNameList()
     try {
         m_session.roster = readRoster(m_session.config.paths.rosterFile(), m_session.config.common,
                                       now.date(), &m_session.roster);
+        showRosterProblems();
     } catch (const DataError& e) {
         m_session.roster = Roster();
         showError(e);
@@ -403,6 +404,24 @@ void namesel::rebuildNameList()
     if (!waiting)
         showWaiting(false);
     m_busy = false;
+}
+
+void namesel::showRosterProblems()
+{
+    const std::vector<Problem>& problems = m_session.roster.problems;
+    QStringList lines;
+    for (size_t i = 0; i < problems.size() && i < 10; ++i)
+        lines << problems[i].text();
+    if (problems.size() > 10)
+        lines << QStringLiteral("ほか%1件").arg(problems.size() - 10);
+    const QString text = lines.join(u'\n');
+    if (text.isEmpty() || text == m_rosterProblemsShown)
+        return;
+    m_rosterProblemsShown = text;
+    showMessage(this, MessageIcon::Warning,
+                QStringLiteral("名簿の一部の生徒を読めなかったため、名前の一覧に出していません。"
+                               "先生に知らせてください。\n\n")
+                    + text);
 }
 
 void namesel::setDisplayMode(int mode)

@@ -82,6 +82,7 @@ private:
     void onNameDoubleClicked(int line);
     void showWaiting(bool on);
     void showError(const DataError& e);
+    void showRosterProblems();
     void playNoNameCue();
     void openVersionBox();
 
@@ -94,6 +95,7 @@ private:
     NameList m_list;
     bool m_busy = false;         // a rebuild or a confirmation is running
     bool m_settingControls = false;
+    QString m_rosterProblemsShown; // the roster's problems already told, so each is told once
 
     QWidget* m_page = nullptr;          // the name part
     QWidget* m_contentPanel = nullptr;  // covers the page while no content is chosen
