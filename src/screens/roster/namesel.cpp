@@ -497,6 +497,11 @@ void namesel::confirmName()
         return;
     }
     m_session.visit.confirmStudent(student, chosenAt, signIn == TeacherSignIn::SignedIn);
+    if (signIn == TeacherSignIn::SignedIn) {
+        const QString notice = m_session.levelNotices.take(m_session.visit.levels());
+        if (!notice.isEmpty())
+            showNotice(this, notice);
+    }
     m_busy = false;
     emit nameConfirmed();
 }
