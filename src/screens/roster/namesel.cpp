@@ -50,8 +50,8 @@ QString namesel::noWorksheetsText(const QString& caption)
 
 namesel::namesel(Session& session, QWidget* parent)
     : SelectionScreen(parent), m_session(session),
-      m_askPasscode([](QWidget* w, const QString& programData) {
-          return askTeacherPasscode(w, programData);
+      m_askPasscode([](QWidget* w, const QString& programFolder) {
+          return askTeacherPasscode(w, programFolder);
       })
 {
     setObjectName(QStringLiteral("namesel"));
@@ -488,7 +488,7 @@ void namesel::confirmName()
     showWaiting(true);
     TeacherSignIn signIn = TeacherSignIn::WithoutRights;
     if (needsTeacherPasscode(student.name))
-        signIn = m_askPasscode(this, m_session.config.paths.programData);
+        signIn = m_askPasscode(this, m_session.config.paths.appFolder);
     if (signIn == TeacherSignIn::Refused) {
         m_nameOk->show();
         showWaiting(false);

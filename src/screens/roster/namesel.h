@@ -36,7 +36,7 @@ public:
     static QString noWorksheetsText(const QString& caption);
 
     // Asks the teachers' passcode for a name containing "先生".
-    using PasscodeAsker = std::function<TeacherSignIn(QWidget* parent, const QString& programData)>;
+    using PasscodeAsker = std::function<TeacherSignIn(QWidget* parent, const QString& programFolder)>;
 
     // Loads the screen (`openSelectionScreen`).
     explicit namesel(Session& session, QWidget* parent = nullptr);

@@ -74,7 +74,7 @@ struct Fixture {
         cues = std::make_unique<CuePlayer>(loadSoundCues(sounds), output, random);
         session = std::make_unique<Session>(clock, random, *cues, &store);
         AppPaths& p = session->config.paths;
-        p.appFolder = tree.path(QStringLiteral("関連図/"));
+        p.appFolder = tree.path(QStringLiteral("プログラム/"));
         p.dataRoot = tree.root();
         p.programFolderName = QStringLiteral("関連図");
         p.programData = tree.path(QStringLiteral("関連図/"));
@@ -389,7 +389,9 @@ private slots:
         QFETCH(bool, accepted);
         chooseRiver();
         int asked = 0;
-        screen->setPasscodeAsker([&](QWidget*, const QString&) {
+        QString askedIn;
+        screen->setPasscodeAsker([&](QWidget*, const QString& folder) {
+            askedIn = folder;
             ++asked;
             return accepted ? TeacherSignIn::SignedIn : TeacherSignIn::Refused;
         });
@@ -398,6 +400,7 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QCOMPARE(asked, 1);
+        QCOMPARE(askedIn, session->config.paths.appFolder); // the program folder, not the shared data
         QCOMPARE(confirmed.count(), accepted ? 1 : 0);
         QCOMPARE(f->session->visit.teacherSignedIn(), accepted);
         QCOMPARE(find<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
