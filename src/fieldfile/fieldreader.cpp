@@ -4,7 +4,6 @@
 #include "fieldfile/text.h"
 
 #include <QFile>
-#include <utility>
 
 namespace kz {
 namespace {
@@ -163,66 +162,91 @@ QString LineRecord::lines() const
     return QStringLiteral("%1～%2行目").arg(firstLine).arg(lastLine);
 }
 
-bool RecordReader::nextLineValues(QStringList& values, int& line)
+void RecordReader::readAll()
 {
-    values.clear();
-    if (m_heldLine > 0) {
-        values = std::exchange(m_held, {});
-        line = std::exchange(m_heldLine, 0);
-        return true;
+    // The values of the file, line by line (a line is where its values begin).
+    struct Line {
+        int number;
+        QStringList values;
+    };
+    QList<Line> lines;
+    qsizetype total = 0;
+    while (!m_in.atEnd()) {
+        const int line = m_in.nextLine();
+        Line l{line, {}};
+        while (!m_in.atEnd() && m_in.nextLine() == line)
+            l.values.append(m_in.text());
+        total += l.values.size();
+        lines.append(std::move(l));
     }
-    if (m_in.atEnd())
-        return false;
-    line = m_in.nextLine();
-    while (!m_in.atEnd() && m_in.nextLine() == line)
-        values.append(m_in.text());
-    return true;
+
+    // Records that begin and end at line breaks.
+    bool faulty = false;
+    LineRecord pending;
+    auto flushPending = [&] {
+        if (!pending.values.isEmpty()) {
+            m_records.append(pending);
+            faulty = true;
+        }
+        pending = LineRecord();
+    };
+    for (const Line& l : lines) {
+        const qsizetype k = l.values.size();
+        if (!pending.values.isEmpty() && pending.values.size() + k > m_n)
+            flushPending(); // the lines gathered so far make no record: this line begins the next
+        if (pending.values.isEmpty()) {
+            if (k % m_n == 0) {
+                for (qsizetype i = 0; i < k; i += m_n)
+                    m_records.append(LineRecord{l.values.mid(i, m_n), l.number, l.number, true});
+                continue;
+            }
+            if (k > m_n) {
+                m_records.append(LineRecord{l.values, l.number, l.number, false});
+                faulty = true;
+                continue;
+            }
+            pending = LineRecord{l.values, l.number, l.number, false};
+            continue;
+        }
+        pending.values += l.values;
+        pending.lastLine = l.number;
+        if (pending.values.size() == m_n) {
+            pending.whole = true;
+            m_records.append(pending);
+            pending = LineRecord();
+        }
+    }
+    flushPending();
+    if (!faulty || total % m_n != 0)
+        return;
+
+    // Every value makes whole records taken in order: the file's records begin inside lines.
+    m_records.clear();
+    LineRecord r;
+    for (const Line& l : lines) {
+        for (const QString& v : l.values) {
+            if (r.values.isEmpty())
+                r.firstLine = l.number;
+            r.values.append(v);
+            r.lastLine = l.number;
+            if (r.values.size() == m_n) {
+                r.whole = true;
+                m_records.append(r);
+                r = LineRecord();
+            }
+        }
+    }
 }
 
 bool RecordReader::next(LineRecord& record)
 {
-    if (!m_queue.isEmpty()) {
-        record = m_queue.takeFirst();
-        return true;
+    if (!m_read) {
+        m_read = true;
+        readAll();
     }
-    LineRecord pending;
-    QStringList values;
-    int line = 0;
-    while (nextLineValues(values, line)) {
-        const int k = int(values.size());
-        if (pending.values.isEmpty()) {
-            if (k % m_n == 0) {
-                for (int i = 0; i < k; i += m_n)
-                    m_queue.append(LineRecord{values.mid(i, m_n), line, line, true});
-                record = m_queue.takeFirst();
-                return true;
-            }
-            if (k > m_n) {
-                record = LineRecord{values, line, line, false};
-                return true;
-            }
-            pending = LineRecord{values, line, line, false};
-            continue;
-        }
-        if (pending.values.size() + k <= m_n) {
-            pending.values += values;
-            pending.lastLine = line;
-            if (pending.values.size() == m_n) {
-                pending.whole = true;
-                record = pending;
-                return true;
-            }
-            continue;
-        }
-        // The lines gathered so far make no record: this line begins the next one.
-        m_held = values;
-        m_heldLine = line;
-        record = pending;
-        return true;
-    }
-    if (pending.values.isEmpty())
+    if (m_next >= m_records.size())
         return false;
-    record = pending;
+    record = m_records.at(m_next++);
     return true;
 }
 

@@ -68,9 +68,11 @@ struct LineRecord {
 
 // Reads records of a fixed number of values the way the system's files hold them: one record to
 // a line, several whole records on one line, or one record over several whole lines (one value
-// to a line). A record never begins or ends inside a line, so a line with a value too few or too
+// to a line). When the lines of a file do not fit that way, a line with a value too few or too
 // many is found at that line, and the records after it are read as they are written instead of
-// shifting by one value each.
+// shifting by one value each. Only when every value of the file then still makes whole records
+// taken in order regardless of line breaks (a file written with records that begin inside a
+// line) are they taken that way.
 class RecordReader {
 public:
     RecordReader(FieldReader& in, int valuesPerRecord) : m_in(in), m_n(valuesPerRecord) {}
@@ -79,12 +81,12 @@ public:
     const QString& fileName() const { return m_in.fileName(); }
 
 private:
-    bool nextLineValues(QStringList& values, int& line);
+    void readAll();
     FieldReader& m_in;
     int m_n;
-    QStringList m_held;      // a line read ahead that begins the next record
-    int m_heldLine = 0;
-    QList<LineRecord> m_queue; // further whole records of a line holding several
+    bool m_read = false;
+    QList<LineRecord> m_records;
+    qsizetype m_next = 0;
 };
 
 } // namespace kz

@@ -33,7 +33,7 @@ bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record)
     record.line = read.firstLine;
     if (!read.whole) {
         const int n = int(read.values.size());
-        throw DataError(in.fileName(), read.lines(),
+        throw DataError(in.fileName(), QStringLiteral("%1番目のレコード（%2）").arg(record.number).arg(read.lines()),
                         n < WorksheetRecord::kFields
                             ? QStringLiteral("値が%1個しかありません（1つのレコードに%2個必要です）")
                                   .arg(n)

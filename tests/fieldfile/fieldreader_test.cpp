@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"a long line between good ones", "1,2,3\n4,5,6,7\n6,7,8\n", "1行目:whole 2行目:faulty 3行目:whole"},
         RecordCase{"a short last line", "1,2,3\n4\n", "1行目:whole 2行目:faulty"},
         RecordCase{"short lines that add up to too many", "1,2\n3,4\n5,6,7\n", "1行目:faulty 2行目:faulty 3行目:whole"},
+        RecordCase{"records that begin inside lines are taken in order", "1,2,3,4\n5,6\n", "1行目:whole 1～2行目:whole"},
         RecordCase{"a quoted line break stays in its value", "\"a\nb\",2,3\n4,5,6", "1～2行目:whole 3行目:whole"}),
     kz::test::ByName());
 
