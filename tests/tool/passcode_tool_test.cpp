@@ -73,7 +73,7 @@ TEST(TeacherPasscodeCommand, changesASetPasscodeOnlyForWhoeverGivesTheCurrentOne
 TEST(TeacherPasscodeCommand, refusesToOverwriteAFileThatHoldsNoPasscode)
 {
     ToolTree t;
-    t.tree.writeText(QStringLiteral("関連図/先生パスコード.txt"), QStringLiteral("sensei\r\n"));
+    t.tree.writeBytes(QStringLiteral("関連図/先生パスコード.txt"), QByteArray("sensei\r\n"));
     const auto r = t.run("new\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(t.tree.readBytes(QStringLiteral("関連図/先生パスコード.txt")), QByteArray("sensei\r\n"));

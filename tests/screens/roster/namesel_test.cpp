@@ -400,7 +400,7 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QCOMPARE(asked, 1);
-        QCOMPARE(askedIn, session->config.paths.appFolder); // the program folder, not the shared data
+        QCOMPARE(askedIn, f->session->config.paths.appFolder); // the program folder, not the shared data
         QCOMPARE(confirmed.count(), accepted ? 1 : 0);
         QCOMPARE(f->session->visit.teacherSignedIn(), accepted);
         QCOMPARE(find<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
