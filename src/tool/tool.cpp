@@ -50,6 +50,7 @@ QString usage()
     for (const CommandUsage& u : kUsages) {
         const QString synopsis = QString::fromUtf8(u.synopsis);
         text += QStringLiteral("  ") + synopsis.section(u'\n', 0, 0) + u'\n';
+        text += QStringLiteral("  ") + synopsis.section(u'\n', 1, 1) + u'\n';
     }
     text += QStringLiteral("終了コード: 0 問題なし、1 データの問題または拒否、2 使い方の誤り（知らない内容の番号を含む）\n");
     return text;
