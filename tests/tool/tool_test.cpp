@@ -9,7 +9,10 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -282,6 +285,26 @@ TEST(ToolCheck, reportsAResultsFolderThatCannotBeWritten)
     ::chmod(QFile::encodeName(t.programData()).constData(), 0755);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("成績ファイルのフォルダに書き込めません"))) << r.out.toStdString();
+}
+
+TEST(ToolWaiting, aCommandWaitingForAnotherPcsLockSaysSoAfterASecond)
+{
+    const QString file = kz::test::demoDataRoot() + QStringLiteral("関連図/成績累積データ1.dat");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK; // as another PC appending holds it
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    std::thread release([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::close(fd);
+    });
+    const ToolRun r = runTool({QStringLiteral("results"), QStringLiteral("1")});
+    release.join();
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ほかのPCが成績ファイルを使っている"))) << r.err.toStdString();
+    EXPECT_GT(r.lines().size(), 1);
 }
 
 TEST(ToolErrors, aMissingPathFileIsNamedAndExitsWithOne)
