@@ -20,9 +20,9 @@ program="$dest/関連図"
 install -m 755 "$build/src/tool/kanrenzu-tool" "$program/kanrenzu-tool"
 install -m 755 "$build/src/app/kanrenzu" "$program/kanrenzu"
 
-# The teachers' passcode (a hash in the program's data folder): a demonstration one, only when
-# none is set yet.
-if [[ ! -s "$dest/共有/関連図/先生パスコード.txt" ]]; then
+# The teachers' passcode (a hash in the program folder, beside the programs): a demonstration one,
+# only when none is set yet.
+if [[ ! -s "$program/先生パスコード.txt" ]]; then
   printf 'sensei\n' | "$program/kanrenzu-tool" teacher-passcode >/dev/null
   echo "== demo teacher passcode: sensei (change it with: \"$program/kanrenzu-tool\" teacher-passcode)"
 else

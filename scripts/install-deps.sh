@@ -9,6 +9,10 @@ packages=(
   fonts-ipafont-gothic xvfb xauth xdotool imagemagick poppler-utils
   alsa-utils
 )
+# The fuzz targets (scripts/fuzz.sh) need clang and its libFuzzer runtime.
+if [[ ${KZ_FUZZ:-0} == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <limits>
 
 namespace kz {
 
@@ -27,6 +28,60 @@ LevelSetting settingFromCells(const QStringList& cells)
     return s;
 }
 
+namespace {
+
+const char16_t* const kColumnNames[] = {u"目標Time", u"最低Time", u"ｸﾘｱﾎﾟｲﾝﾄ", u"ｸﾘｱ回数",
+                                        u"ﾎﾟｲﾝﾄ倍率", u"禁回", u"禁点", u"判期間", u"禁期間"};
+
+// Cells of a level's row that the number rule cannot read as the column means them.
+void checkCells(const QStringList& cells, int line, const QString& file, std::vector<Problem>& problems)
+{
+    for (int c = 0; c < 9; ++c) {
+        const QString cell = text::trimBlanks(cells.at(c));
+        if (cell.isEmpty())
+            continue; // an empty cell is 0 by the file's own rule ("no limit" in columns 6-7)
+        const QString where = QStringLiteral("%1行目 %2列目（%3）")
+                                  .arg(line)
+                                  .arg(c + 1)
+                                  .arg(QString::fromUtf16(kColumnNames[c]));
+        bool found = false;
+        const double v = text::leadingNumber(cell, &found);
+        if (!found) {
+            problems.push_back(Problem::error(
+                file, where,
+                QStringLiteral("「%1」は数として読めないため 0 として扱います（半角の数字で書いてください）")
+                    .arg(cell)));
+        } else if (c != 4 && c < 7 && (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()
+                                       || (c == 3 && (v > 32767 || v < -32768)))) {
+            problems.push_back(Problem::error(
+                file, where,
+                QStringLiteral("「%1」は大きすぎる数です。この列に書ける範囲の端の値として扱います").arg(cell)));
+        }
+    }
+}
+
+} // namespace
+
+QString LevelTableNotices::take(const LevelTable& table)
+{
+    if (table.problems.empty())
+        return {};
+    QStringList lines;
+    for (const Problem& p : table.problems)
+        lines << p.text();
+    const QString key = lines.join(u'\n');
+    if (m_told.contains(key))
+        return {};
+    m_told.insert(key);
+    if (lines.size() > 10) {
+        const qsizetype more = lines.size() - 10;
+        lines = lines.mid(0, 10);
+        lines << QStringLiteral("ほか%1件").arg(more);
+    }
+    return QStringLiteral("レベル設定の表に読めない値があります。設定エディタで直してください。\n\n")
+           + lines.join(u'\n');
+}
+
 LevelTable loadLevelTable(const AppPaths& paths, int content)
 {
     const QString path = paths.levelTableFile(content);
@@ -38,24 +93,24 @@ LevelTable loadLevelTableFile(const QString& path, const QString& shownName)
     FieldReader reader = FieldReader::open(path, shownName);
     LevelTable table;
     table.file = reader.fileName();
+    RecordReader records(reader, LevelTable::kColumns);
+    LineRecord record;
     int row = -1;
-    while (!reader.atEnd()) {
+    while (records.next(record)) {
         ++row;
-        if (row > LevelTable::kMaxLevel) {
-            reader.text(); // for the place in the message
-            reader.fail(QStringLiteral("行が多すぎます（見出し行とレベル1〜%1の%2行までです）")
-                            .arg(LevelTable::kMaxLevel)
-                            .arg(LevelTable::kMaxLevel + 1));
-        }
-        QStringList cells;
-        while (cells.size() < LevelTable::kColumns) {
-            if (reader.atEnd())
-                reader.fail(QStringLiteral("最後の行の値が足りません（1行に%1個必要ですが%2個しかありません）")
+        if (row > LevelTable::kMaxLevel)
+            throw DataError(table.file, record.lines(),
+                            QStringLiteral("行が多すぎます（見出し行とレベル1〜%1の%2行までです）")
+                                .arg(LevelTable::kMaxLevel)
+                                .arg(LevelTable::kMaxLevel + 1));
+        if (!record.whole)
+            throw DataError(table.file, record.lines(),
+                            QStringLiteral("1行に値が%1個必要ですが%2個あります")
                                 .arg(LevelTable::kColumns)
-                                .arg(cells.size()));
-            cells.append(reader.text());
-        }
-        table.rows[row].setting = settingFromCells(cells);
+                                .arg(record.values.size()));
+        if (row > 0)
+            checkCells(record.values, record.firstLine, table.file, table.problems);
+        table.rows[row].setting = settingFromCells(record.values);
     }
     table.rowsRead = row + 1;
     return table;

@@ -5,8 +5,10 @@
 #include "fieldfile/dataerror.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace kz {
 
@@ -47,6 +49,10 @@ struct LevelTable {
     int rowsRead = 0;                  // lines read, header included
     int levelCount = 0;
     int highestLevel = 0;
+    // Cells of levels 1-35 that the reader read as 0 because they hold no number (columns 1-9),
+    // and numbers beyond what their column holds (read as its nearest end): each names line and
+    // column.
+    std::vector<Problem> problems;
 
     const Level& level(int i) const { return rows.at(i); }
     Level& level(int i) { return rows.at(i); }
@@ -60,6 +66,17 @@ LevelSetting settingFromCells(const QStringList& cells);
 // file, more than 36 lines or a short last line.
 LevelTable loadLevelTable(const AppPaths& paths, int content);
 LevelTable loadLevelTableFile(const QString& path, const QString& shownName);
+
+// Tells the teacher of a level table's problems once for each content of them: the text of a
+// notice the first time a table with these problems is seen, empty afterwards and for a table
+// without problems.
+class LevelTableNotices {
+public:
+    QString take(const LevelTable& table);
+
+private:
+    QSet<QString> m_told;
+};
 
 // A practice level: its caption contains "練". Its attempts are never recorded.
 bool isPracticeLevelName(const QString& levelName);

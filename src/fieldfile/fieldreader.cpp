@@ -149,6 +149,107 @@ QStringList FieldReader::take(int n)
     return values;
 }
 
+int FieldReader::nextLine()
+{
+    skipSeparatorsBefore();
+    return m_line;
+}
+
+QString LineRecord::lines() const
+{
+    if (firstLine == lastLine)
+        return QStringLiteral("%1行目").arg(firstLine);
+    return QStringLiteral("%1～%2行目").arg(firstLine).arg(lastLine);
+}
+
+void RecordReader::readAll()
+{
+    // The values of the file, line by line (a line is where its values begin).
+    struct Line {
+        int number;
+        QStringList values;
+    };
+    QList<Line> lines;
+    qsizetype total = 0;
+    while (!m_in.atEnd()) {
+        const int line = m_in.nextLine();
+        Line l{line, {}};
+        while (!m_in.atEnd() && m_in.nextLine() == line)
+            l.values.append(m_in.text());
+        total += l.values.size();
+        lines.append(std::move(l));
+    }
+
+    // Records that begin and end at line breaks.
+    bool faulty = false;
+    LineRecord pending;
+    auto flushPending = [&] {
+        if (!pending.values.isEmpty()) {
+            m_records.append(pending);
+            faulty = true;
+        }
+        pending = LineRecord();
+    };
+    for (const Line& l : lines) {
+        const qsizetype k = l.values.size();
+        if (!pending.values.isEmpty() && pending.values.size() + k > m_n)
+            flushPending(); // the lines gathered so far make no record: this line begins the next
+        if (pending.values.isEmpty()) {
+            if (k % m_n == 0) {
+                for (qsizetype i = 0; i < k; i += m_n)
+                    m_records.append(LineRecord{l.values.mid(i, m_n), l.number, l.number, true});
+                continue;
+            }
+            if (k > m_n) {
+                m_records.append(LineRecord{l.values, l.number, l.number, false});
+                faulty = true;
+                continue;
+            }
+            pending = LineRecord{l.values, l.number, l.number, false};
+            continue;
+        }
+        pending.values += l.values;
+        pending.lastLine = l.number;
+        if (pending.values.size() == m_n) {
+            pending.whole = true;
+            m_records.append(pending);
+            pending = LineRecord();
+        }
+    }
+    flushPending();
+    if (!faulty || total % m_n != 0)
+        return;
+
+    // Every value makes whole records taken in order: the file's records begin inside lines.
+    m_records.clear();
+    LineRecord r;
+    for (const Line& l : lines) {
+        for (const QString& v : l.values) {
+            if (r.values.isEmpty())
+                r.firstLine = l.number;
+            r.values.append(v);
+            r.lastLine = l.number;
+            if (r.values.size() == m_n) {
+                r.whole = true;
+                m_records.append(r);
+                r = LineRecord();
+            }
+        }
+    }
+}
+
+bool RecordReader::next(LineRecord& record)
+{
+    if (!m_read) {
+        m_read = true;
+        readAll();
+    }
+    if (m_next >= m_records.size())
+        return false;
+    record = m_records.at(m_next++);
+    return true;
+}
+
 QString FieldReader::where() const
 {
     if (m_valueLine == 0)

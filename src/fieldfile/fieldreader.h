@@ -40,6 +40,8 @@ public:
     // Where the last value read began: "12行目 3番目の値".
     QString where() const;
     int line() const { return m_valueLine; }
+    // The line where the next value begins (the current line at the end of the file).
+    int nextLine();
     [[noreturn]] void fail(const QString& message) const;
 
 private:
@@ -52,6 +54,39 @@ private:
     int m_valueInLine = 0;   // its number within that line
     int m_lastLineCounted = 0;
     bool m_afterComma = false;
+};
+
+// One record of a fixed number of values, or a group of lines whose values make no whole record.
+struct LineRecord {
+    QStringList values;
+    int firstLine = 0;
+    int lastLine = 0;
+    bool whole = false;   // false: the lines hold too few or too many values for a record
+    // "5行目" or "5～7行目".
+    QString lines() const;
+};
+
+// Reads records of a fixed number of values the way the system's files hold them: one record to
+// a line, several whole records on one line, or one record over several whole lines (one value
+// to a line). When the lines of a file do not fit that way, a line with a value too few or too
+// many is found at that line, and the records after it are read as they are written instead of
+// shifting by one value each. Only when every value of the file then still makes whole records
+// taken in order regardless of line breaks (a file written with records that begin inside a
+// line) are they taken that way.
+class RecordReader {
+public:
+    RecordReader(FieldReader& in, int valuesPerRecord) : m_in(in), m_n(valuesPerRecord) {}
+    // The next record or faulty group of lines; false at the end of the file.
+    bool next(LineRecord& record);
+    const QString& fileName() const { return m_in.fileName(); }
+
+private:
+    void readAll();
+    FieldReader& m_in;
+    int m_n;
+    bool m_read = false;
+    QList<LineRecord> m_records;
+    qsizetype m_next = 0;
 };
 
 } // namespace kz

@@ -92,6 +92,14 @@ int leadingInt(const QString& s)
     return int(v);
 }
 
+std::optional<int> leadingIntWithin(const QString& s, int lo, int hi)
+{
+    const double v = std::nearbyint(leadingNumber(s));
+    if (!(v >= double(lo) && v <= double(hi)))
+        return std::nullopt;
+    return int(v);
+}
+
 QString fixedWidth(const QString& s, int n)
 {
     if (s.size() >= n)

@@ -57,11 +57,11 @@ QByteArray readHash(const QString& path, TeacherPasscode::State* state, QString*
 
 } // namespace
 
-TeacherPasscode::TeacherPasscode(QString programData) : m_programData(std::move(programData)) {}
+TeacherPasscode::TeacherPasscode(QString programFolder) : m_folder(std::move(programFolder)) {}
 
 QString TeacherPasscode::filePath() const
 {
-    return paths::asFolder(m_programData) + fileName();
+    return paths::asFolder(m_folder) + fileName();
 }
 
 TeacherPasscode::State TeacherPasscode::state(QString* error) const
@@ -100,6 +100,8 @@ bool TeacherPasscode::set(const QString& passcode, QString* error) const
             *error = why;
         return false;
     }
+    QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther);
     return true;
 }
 

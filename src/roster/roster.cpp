@@ -4,6 +4,8 @@
 #include "fieldfile/fieldreader.h"
 #include "fieldfile/text.h"
 
+#include <optional>
+
 namespace kz {
 
 namespace {
@@ -11,9 +13,12 @@ namespace {
 constexpr int kValuesPerEntry = 8;
 constexpr int kNameWidth = 20;
 
-QString entryPlace(int entry, int line)
+constexpr int kInt16Min = -32768;
+constexpr int kInt16Max = 32767;
+
+QString entryPlace(int entry, const QString& lines)
 {
-    return QStringLiteral("%1番目の生徒（%2行目）").arg(entry).arg(line);
+    return QStringLiteral("%1番目の生徒（%2）").arg(entry).arg(lines);
 }
 
 } // namespace
@@ -112,29 +117,46 @@ Roster readRoster(const QString& rosterFile, const CommonData& common, const QDa
         roster.gradeLabels = previous->gradeLabels; // labels the rules leave unchanged
 
     FieldReader in = FieldReader::open(rosterFile);
+    RecordReader records(in, kValuesPerEntry);
+    LineRecord record;
     int entryNumber = 0;
-    while (!in.atEnd()) {
+    while (records.next(record)) {
         ++entryNumber;
-        QStringList v;
-        int firstLine = 0;
-        for (int i = 0; i < kValuesPerEntry; ++i) {
-            if (in.atEnd()) {
-                throw DataError(in.fileName(), entryPlace(entryNumber, firstLine),
-                                QStringLiteral("最後の生徒の値が足りません（8つ必要なところ%1つしかありません）")
-                                    .arg(i));
-            }
-            v << in.text();
-            if (i == 0)
-                firstLine = in.line();
+        const QString place = entryPlace(entryNumber, record.lines());
+        if (!record.whole) {
+            roster.problems.push_back(Problem::error(
+                in.fileName(), place,
+                QStringLiteral("生徒1人に値が8つ必要ですが%1つあります。この行を読み飛ばしました")
+                    .arg(record.values.size())));
+            continue;
+        }
+        const QStringList& v = record.values;
+
+        // The number fields hold 16-bit integers: a value beyond them is refused, not wrapped.
+        static const char16_t* const kFieldNames[] = {u"生徒番号", u"入学年度", u"3番目の値",
+                                                      u"4番目の値", nullptr, u"状態"};
+        std::optional<int> numbers[6];
+        QString overflow;
+        for (int f : {0, 1, 2, 3, 5}) {
+            numbers[f] = text::leadingIntWithin(v[f], kInt16Min, kInt16Max);
+            if (!numbers[f] && overflow.isEmpty())
+                overflow = QStringLiteral("%1「%2」は %3～%4 の範囲にない数です。この生徒を読み飛ばしました")
+                               .arg(QString::fromUtf16(kFieldNames[f]), v[f])
+                               .arg(kInt16Min)
+                               .arg(kInt16Max);
+        }
+        if (!overflow.isEmpty()) {
+            roster.problems.push_back(Problem::error(in.fileName(), place, overflow));
+            continue;
         }
 
         RosterEntry e;
-        e.studentNumber = text::leadingInt(v[0]);
-        e.cohortYear = text::leadingInt(v[1]);
-        e.extra1 = text::leadingInt(v[2]);
-        e.extra2 = text::leadingInt(v[3]);
+        e.studentNumber = *numbers[0];
+        e.cohortYear = *numbers[1];
+        e.extra1 = *numbers[2];
+        e.extra2 = *numbers[3];
         e.studentName = text::fixedWidth(v[4], kNameWidth);
-        e.status = text::leadingInt(v[5]);
+        e.status = *numbers[5];
         e.extraText1 = text::fixedWidth(v[6], kNameWidth);
         e.extraText2 = text::fixedWidth(v[7], kNameWidth);
         if (e.status == 2 && common.listStatusTwo == 1)
@@ -142,7 +164,7 @@ Roster readRoster(const QString& rosterFile, const CommonData& common, const QDa
 
         if (e.studentNumber < 1 || e.studentNumber > Roster::kMaxStudent) {
             roster.problems.push_back(Problem::error(
-                in.fileName(), entryPlace(entryNumber, firstLine),
+                in.fileName(), place,
                 QStringLiteral("生徒番号 %1 は 1～%2 の範囲にないため、この生徒を読み飛ばしました")
                     .arg(v[0])
                     .arg(Roster::kMaxStudent)));
@@ -150,7 +172,7 @@ Roster readRoster(const QString& rosterFile, const CommonData& common, const QDa
         }
         if (e.status == 0 && roster.listed.size() >= Roster::kMaxStudent) {
             roster.problems.push_back(Problem::error(
-                in.fileName(), entryPlace(entryNumber, firstLine),
+                in.fileName(), place,
                 QStringLiteral("名簿に載せられる生徒は %1 人までです。この生徒（番号 %2）を読み飛ばしました")
                     .arg(Roster::kMaxStudent)
                     .arg(e.studentNumber)));

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <QTextStream>
 #include <optional>
 
@@ -47,6 +48,18 @@ public:
     }
     void add(const DataError& e) { add(Problem::from(e)); }
     bool hasErrors() const { return m_errors; }
+    // The closing line of the report, for the standard error (the table stays a table).
+    QString summary() const
+    {
+        if (m_problems.empty())
+            return QStringLiteral("問題は見つかりませんでした。");
+        const auto errors = std::count_if(m_problems.begin(), m_problems.end(), [](const Problem& p) {
+            return p.severity == Problem::Severity::Error;
+        });
+        return QStringLiteral("エラー %1 件、警告 %2 件が見つかりました。")
+            .arg(errors)
+            .arg(qsizetype(m_problems.size()) - errors);
+    }
     void write(QTextStream& out) const
     {
         writeRow(out, {QStringLiteral("severity"), QStringLiteral("file"), QStringLiteral("where"),
@@ -127,6 +140,7 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
         Report report({});
         report.add(e);
         report.write(out);
+        err << report.summary() << '\n';
         return DataErrors;
     }
     const AppPaths& paths = config->paths;
@@ -152,16 +166,19 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
         for (const CatalogueEntry& entry : content.worksheets)
             checkWorksheet(report, context, entry.fileName);
         try {
-            Visit::preparedLevels(paths, catalogue, c);
+            report.add(Visit::preparedLevels(paths, catalogue, c).problems);
         } catch (const DataError& e) {
             report.add(e);
         }
     }
     report.add(checkSoundFolder(paths));
-    report.add(checkResultsFiles(paths, static_cast<int>(catalogue.contents.size())));
+    report.add(checkResultsFiles(paths, static_cast<int>(catalogue.contents.size()), err));
+    report.add(checkResultsWritable(paths, static_cast<int>(catalogue.contents.size())));
+    report.add(checkPasscodeAndProgramFolder(paths));
     report.add(pendingProblems(PendingRecords(userPendingFolder()),
                                QFileInfo(paths.resultsFile(1)).absolutePath()));
     report.write(out);
+    err << report.summary() << '\n';
     return report.hasErrors() ? DataErrors : Ok;
 }
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QTextStream;
+
 namespace kz {
 struct AppPaths;
 struct Worksheet;
@@ -17,7 +19,15 @@ namespace kz::tool {
 std::vector<Problem> checkWorksheetPictures(const WorksheetContext& context, const Worksheet& w);
 // The sound list and every wave file it names.
 std::vector<Problem> checkSoundFolder(const AppPaths& paths);
+// The teachers' passcode and the program folder: an unreadable passcode file, a passcode
+// file or program folder that everyone may write, a passcode file left in the shared data folder
+// (where it is no longer read).
+std::vector<Problem> checkPasscodeAndProgramFolder(const AppPaths& paths);
+// The program's data folder and the results files in it that cannot be written by the user
+// running the check (every student's PC appends there).
+std::vector<Problem> checkResultsWritable(const AppPaths& paths, int contents);
 // Records of the results files that no table can place.
-std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents);
+// `err` is told when another PC holds a file for more than a second.
+std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents, QTextStream& err);
 
 } // namespace kz::tool

@@ -1,6 +1,7 @@
-// kanrenzu-tool teacher-passcode: sets the teachers' passcode of the program's data folder.
-// At a terminal it asks twice without echo; otherwise it reads one line from the standard input,
-// so that a script can set it.
+// kanrenzu-tool teacher-passcode: sets the teachers' passcode kept in the program folder.
+// At a terminal it asks without echo (the current passcode first when one is set, then the new
+// one twice); otherwise it reads lines from the standard input, so that a script can set it: the
+// current passcode first when one is set, then the new one.
 
 #include "config/configuration.h"
 #include "platform/passcode.h"
@@ -66,10 +67,41 @@ int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err)
     if (!o.args.isEmpty())
         throw UsageProblem{QStringLiteral("teacher-passcode は引数をとりません（パスコードは標準入力から読みます）")};
     const Configuration config = loadConfiguration(o.appFolder);
-    const TeacherPasscode passcode(config.paths.programData);
+    const TeacherPasscode passcode(config.paths.appFolder);
+    const bool terminal = isatty(STDIN_FILENO);
+
+    QString why;
+    switch (passcode.state(&why)) {
+    case TeacherPasscode::State::Unreadable:
+        err << why << '\n'
+            << QStringLiteral("パスコードは変わっていません。このファイルを確かめ、不要なら削除してから設定し直してください。\n");
+        return DataErrors;
+    case TeacherPasscode::State::Set: {
+        // Only someone who knows the current passcode may change it.
+        std::string current;
+        const bool given = terminal ? askHidden(QStringLiteral("現在の先生パスコード: "), err, &current)
+                                    : readLine(&current);
+        const QString text = QString::fromUtf8(current.data(), qsizetype(current.size()));
+        wipe(current);
+        if (!given || text.isEmpty()) {
+            err << QStringLiteral("現在のパスコードが入力されませんでした。パスコードは変わっていません。\n");
+            return UsageError;
+        }
+        const TeacherPasscode::Verdict verdict = passcode.verify(text, &why);
+        if (verdict != TeacherPasscode::Verdict::Correct) {
+            err << (verdict == TeacherPasscode::Verdict::Wrong
+                        ? QStringLiteral("現在のパスコードが違います。パスコードは変わっていません。\n")
+                        : why + QStringLiteral("\nパスコードは変わっていません。\n"));
+            return DataErrors;
+        }
+        break;
+    }
+    case TeacherPasscode::State::NotSet:
+        break;
+    }
 
     std::string first, second;
-    if (isatty(STDIN_FILENO)) {
+    if (terminal) {
         if (!askHidden(QStringLiteral("新しい先生パスコード: "), err, &first)
             || !askHidden(QStringLiteral("もう一度入力してください: "), err, &second)) {
             wipe(first);

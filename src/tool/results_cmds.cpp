@@ -18,13 +18,34 @@
 
 #include <QTextStream>
 #include <QThread>
+#include <memory>
 
 namespace kz::tool {
 namespace {
 
-void sleepMs(int ms)
+// Sleeps while another PC holds the results file; after a second of it, says so once on the
+// standard error, so that an administrator knows why nothing happens.
+WaitFn waitSaying(QTextStream& err)
 {
-    QThread::msleep(static_cast<unsigned long>(ms));
+    auto waited = std::make_shared<int>(0);
+    return [&err, waited](int ms) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        const bool first = *waited < 1000;
+        *waited += ms;
+        if (first && *waited >= 1000) {
+            err << QStringLiteral("ほかのPCが成績ファイルを使っているため、空くのを待っています…\n");
+            err.flush();
+        }
+    };
+}
+
+// A content number of the catalogue; an unknown one is a wrong argument.
+void expectContent(const Catalogue& catalogue, int content)
+{
+    if (content > catalogue.contents.size())
+        throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）")
+                               .arg(content)
+                               .arg(catalogue.contents.size())};
 }
 
 // One content with everything the results commands need, read as the program reads it.
@@ -37,17 +58,14 @@ struct ContentData {
     std::unique_ptr<ResultsFile> file;
     ResultTables tables;
 
-    ContentData(const Options& o, int content, bool aggregate)
+    ContentData(const Options& o, int content, bool aggregate, QTextStream& err)
     {
         config = loadConfiguration(o.appFolder);
         catalogue = readCatalogueForSelection(config.paths);
-        if (content > catalogue.contents.size())
-            throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）")
-                                   .arg(content)
-                                   .arg(catalogue.contents.size())};
+        expectContent(catalogue, content);
         levels = Visit::preparedLevels(config.paths, catalogue, content);
         roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
-        file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), sleepMs);
+        file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), waitSaying(err));
         if (aggregate)
             countAttempts(tables, *file, levels, o.now);
     }
@@ -128,8 +146,9 @@ int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
         throw UsageProblem{QStringLiteral("results には内容の番号を一つ指定してください")};
     const int content = contentArgument(p.positional[0]);
     const Configuration config = loadConfiguration(o.appFolder);
+    expectContent(readCatalogueForSelection(config.paths), content);
     PosixRecordStore store(false);
-    ResultsFile file(store, config.paths.resultsFile(content), sleepMs);
+    ResultsFile file(store, config.paths.resultsFile(content), waitSaying(err));
     const bool csv = p.options.contains(QStringLiteral("--csv"));
     const QStringList header{QStringLiteral("record"), QStringLiteral("date"), QStringLiteral("time"),
                              QStringLiteral("student"), QStringLiteral("level"), QStringLiteral("result"),
@@ -164,7 +183,7 @@ int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
         throw UsageProblem{QStringLiteral("summary には内容の番号と生徒番号を指定してください")};
     const int content = contentArgument(p.positional[0]);
     const int student = numberArgument(p.positional[1], 0, Roster::kMaxStudent, QStringLiteral("生徒番号"));
-    ContentData data(o, content, true);
+    ContentData data(o, content, true, err);
     writeRow(out, QString("level todayCount todayPoints periodCount periodPoints banCount banPoints "
                           "totalCount totalPoints personalBest cleared overPracticed")
                       .split(u' '));
@@ -198,7 +217,7 @@ int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
         throw UsageProblem{QStringLiteral("種類は points、today-points、time のどれかです: %1").arg(p.positional[2])};
     const QString grade = gradeOption(p);
     const int student = studentOption(p);
-    ContentData data(o, content, true);
+    ContentData data(o, content, true, err);
     if (level > data.levels.levelCount)
         throw UsageProblem{QStringLiteral("内容 %1 のレベルは %2 までです").arg(content).arg(data.levels.levelCount)};
     const RowContext ctx{data.roster, student, grade};
@@ -231,7 +250,7 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
     if (p.options.contains(QStringLiteral("--period")))
         request.period = numberArgument(p.options.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
     const int student = studentOption(p);
-    ContentData data(o, content, true);
+    ContentData data(o, content, true, err);
     const ViewInputs in{data.tables, data.roster, data.levels, student};
     const BrowserView view = buildView(request, in, *data.file, o.now);
     writeRow(out, {QStringLiteral("level"), QStringLiteral("row")});
@@ -241,12 +260,12 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
     return Ok;
 }
 
-std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents)
+std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents, QTextStream& err)
 {
     std::vector<Problem> problems;
     PosixRecordStore store(false);
     for (int c = 1; c <= contents; ++c) {
-        ResultsFile file(store, paths.resultsFile(c), sleepMs);
+        ResultsFile file(store, paths.resultsFile(c), waitSaying(err));
         try {
             for (const Problem& p : file.problems())
                 problems.push_back(p);

@@ -3,28 +3,62 @@
 #include "fieldfile/dataerror.h"
 #include "tool/commands.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 #include <functional>
 #include <map>
 
 namespace kz::tool {
 
+namespace {
+
+struct CommandUsage {
+    const char* name;
+    const char* synopsis; // the lines after "kanrenzu-tool [OPTIONS] "
+};
+
+// Every command with its own usage, in the order the general usage lists them.
+const CommandUsage kUsages[] = {
+    {"check", "check\n    データ一式（名簿、目次、問題ファイル、レベル設定、音、成績ファイル、先生パスコード、\n"
+              "    フォルダの書き込み）を読み、問題を一行ずつ表示する。最後の行（標準エラー）に結果をまとめる"},
+    {"contents", "contents\n    内容の一覧"},
+    {"levels", "levels CONTENT\n    内容のレベル一覧"},
+    {"roster", "roster\n    名簿（表示される生徒）"},
+    {"worksheet", "worksheet FILE [--seed N]\n    問題ファイルを読み込んだ結果（JSON）"},
+    {"results", "results CONTENT [--csv]\n    成績ファイルの全レコード（--csv は表計算ソフト用）"},
+    {"summary", "summary CONTENT STUDENT\n    生徒のレベル別の回数・ポイント・ベスト"},
+    {"ranking", "ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n    KIND は points、today-points、time"},
+    {"view", "view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n    VIEW は today、period、personal"},
+    {"teacher-passcode", "teacher-passcode\n"
+                         "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
+                         "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
+};
+
+QString commandUsage(const CommandUsage& u)
+{
+    return QStringLiteral("使い方: kanrenzu-tool [--app-folder DIR] [--now YYYY-MM-DDTHH:MM:SS] ")
+           + QString::fromUtf8(u.synopsis) + u'\n';
+}
+
+} // namespace
+
 QString usage()
 {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "使い方: kanrenzu-tool [--app-folder DIR] [--now YYYY-MM-DDTHH:MM:SS] COMMAND [ARGS]\n"
-        "  check                      データ一式を読み、問題を一行ずつ表示する\n"
-        "  contents                   内容の一覧\n"
-        "  levels CONTENT             内容のレベル一覧\n"
-        "  roster                     名簿（表示される生徒）\n"
-        "  worksheet FILE [--seed N]  問題ファイルを読み込んだ結果（JSON）\n"
-        "  results CONTENT [--csv]    成績ファイルの全レコード（--csv は表計算ソフト用）\n"
-        "  summary CONTENT STUDENT    生徒のレベル別の回数・ポイント・ベスト\n"
-        "  ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n"
-        "                             KIND は points、today-points、time\n"
-        "  view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n"
-        "                             VIEW は today、period、personal\n"
-        "  teacher-passcode           先生パスコードを設定する（端末では二回たずね、それ以外は標準入力の一行）\n");
+        "       kanrenzu-tool --version | --help | COMMAND --help\n");
+    for (const CommandUsage& u : kUsages) {
+        const QString synopsis = QString::fromUtf8(u.synopsis);
+        text += QStringLiteral("  ") + synopsis.section(u'\n', 0, 0) + u'\n';
+        text += QStringLiteral("  ") + synopsis.section(u'\n', 1, 1) + u'\n';
+    }
+    text += QStringLiteral("終了コード: 0 問題なし、1 データの問題または拒否、2 使い方の誤り（知らない内容の番号を含む）\n");
+    return text;
+}
+
+QString versionText()
+{
+    return QStringLiteral("kanrenzu-tool %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH);
 }
 
 namespace {
@@ -78,6 +112,9 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             out << usage();
             return Ok;
+        } else if (a == QStringLiteral("--version")) {
+            out << versionText() << '\n';
+            return Ok;
         } else if (a.startsWith(QStringLiteral("--"))) {
             err << QStringLiteral("知らないオプションです: ") << a << '\n' << usage();
             return UsageError;
@@ -94,6 +131,17 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
     const auto found = commands().find(o.command);
     if (found == commands().end()) {
         err << QStringLiteral("知らないコマンドです: ") << o.command << '\n' << usage();
+        return UsageError;
+    }
+    if (o.args.contains(QStringLiteral("--help")) || o.args.contains(QStringLiteral("-h"))) {
+        for (const CommandUsage& u : kUsages)
+            if (o.command == QString::fromUtf8(u.name))
+                out << commandUsage(u);
+        return Ok;
+    }
+    if (!QFileInfo(o.appFolder).isDir()) {
+        err << QStringLiteral("プログラムのフォルダがありません: ") << o.appFolder << '\n'
+            << QStringLiteral("--app-folder には kanrenzu と kanrenzu-tool のあるフォルダを指定してください。\n");
         return UsageError;
     }
     try {

@@ -25,5 +25,7 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
         QTextStream& out, QTextStream& err);
 
 QString usage();
+// "kanrenzu-tool 1.0.0".
+QString versionText();
 
 } // namespace kz::tool

@@ -14,7 +14,8 @@ namespace kz {
 
 int countBlanks(const QString& worksheetPath, const QString& shownName)
 {
-    FieldReader in = FieldReader::open(worksheetPath, shownName);
+    FieldReader file = FieldReader::open(worksheetPath, shownName);
+    RecordReader in = worksheetRecords(file);
     WorksheetRecord record;
     if (!readWorksheetRecord(in, record)) // the title record is not a blank
         return 0;

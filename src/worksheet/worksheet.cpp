@@ -19,24 +19,30 @@ QString WorksheetRecord::place() const
     return QStringLiteral("%1番目のレコード（%2行目）").arg(number).arg(line);
 }
 
-bool readWorksheetRecord(FieldReader& in, WorksheetRecord& record)
+RecordReader worksheetRecords(FieldReader& in)
 {
-    if (in.atEnd())
+    return RecordReader(in, WorksheetRecord::kFields);
+}
+
+bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record)
+{
+    LineRecord read;
+    if (!in.next(read))
         return false;
     ++record.number;
-    record.fields.clear();
-    record.fields.reserve(WorksheetRecord::kFields);
-    for (int i = 0; i < WorksheetRecord::kFields; ++i) {
-        if (in.atEnd()) {
-            throw DataError(in.fileName(), record.place(),
-                            QStringLiteral("レコードが途中で終わっています（%1個の値が必要ですが%2個しかありません）")
-                                .arg(WorksheetRecord::kFields)
-                                .arg(i));
-        }
-        record.fields << in.text();
-        if (i == 0)
-            record.line = in.line();
+    record.line = read.firstLine;
+    if (!read.whole) {
+        const int n = int(read.values.size());
+        throw DataError(in.fileName(), QStringLiteral("%1番目のレコード（%2）").arg(record.number).arg(read.lines()),
+                        n < WorksheetRecord::kFields
+                            ? QStringLiteral("値が%1個しかありません（1つのレコードに%2個必要です）")
+                                  .arg(n)
+                                  .arg(WorksheetRecord::kFields)
+                            : QStringLiteral("値が%1個あります（1つのレコードは%2個です）")
+                                  .arg(n)
+                                  .arg(WorksheetRecord::kFields));
     }
+    record.fields = std::move(read.values);
     return true;
 }
 
@@ -105,6 +111,17 @@ public:
 
 private:
     int integer(int field) const { return text::leadingInt(m_r->field(field)); }
+    // A coordinate or size in twips; refused beyond kMaxTwips.
+    int twips(int field) const { return twipsValue(m_r->field(field), QStringLiteral("%1番目の値").arg(field)); }
+    int twipsValue(const QString& value, const QString& what) const
+    {
+        const auto v = text::leadingIntWithin(value, -kMaxTwips, kMaxTwips);
+        if (!v)
+            fail(QStringLiteral("%1「%2」は座標や大きさとして大きすぎます（-%3～%3 の範囲で書いてください）")
+                     .arg(what, value)
+                     .arg(kMaxTwips));
+        return *v;
+    }
     double number(int field) const { return text::leadingNumber(m_r->field(field)); }
     long long colourValue(int field) const { return std::llround(number(field)); }
 
@@ -177,9 +194,9 @@ void Loader::label()
     WordLabel l;
     l.used = true;
     l.number = i;
-    l.left = integer(4);
-    l.top = integer(5);
-    l.width = integer(6);
+    l.left = twips(4);
+    l.top = twips(5);
+    l.width = twips(6);
     l.textColour = colourValue(7);
     l.backColour = colourValue(8);
     l.backStyle = integer(9);
@@ -192,7 +209,7 @@ void Loader::label()
 
     l.borderStyle = integer(12);
     l.fontSize = number(13);
-    l.height = integer(14);
+    l.height = twips(14);
 
     // A number (written in either width) is answered in half-width form and brings two
     // distractors near its value.
@@ -225,8 +242,8 @@ void Loader::label()
         const QStringList parts = markerAt.split(u'*');
         MarkerBox& box = m_w.markers[i];
         box.used = true;
-        box.left = text::leadingInt(parts.value(0));
-        box.top = text::leadingInt(parts.value(1));
+        box.left = twipsValue(parts.value(0), QStringLiteral("18番目の値の x"));
+        box.top = twipsValue(parts.value(1), QStringLiteral("18番目の値の y"));
         if (parts.size() >= 3)
             l.markerColour = std::llround(text::leadingNumber(parts[2]));
         l.marker = true;
@@ -253,10 +270,10 @@ void Loader::picture()
         ++m_w.pictureCount;
     p = Picture{};
     p.used = true;
-    p.left = integer(4);
-    p.top = integer(5);
-    p.width = integer(6);
-    p.height = integer(7);
+    p.left = twips(4);
+    p.top = twips(5);
+    p.width = twips(6);
+    p.height = twips(7);
     p.file = m_r->field(8).trimmed();
     p.placed = p.file;
     p.dummy = m_r->field(9).trimmed() == QStringLiteral("ダミー");
@@ -277,7 +294,7 @@ void Loader::line(ConnectorLine* set, int capacity, int setNumber)
     const int i = slot(n, capacity, QStringLiteral("Line%1").arg(setNumber));
     ConnectorLine l;
     l.used = true;
-    l.at = Segment{integer(4), integer(5), integer(6), integer(7)};
+    l.at = Segment{twips(4), twips(5), twips(6), twips(7)};
     if (setNumber == 1) {
         l.fromLabel = integer(11);
         l.toLabel = integer(12);
@@ -290,7 +307,7 @@ void Loader::line(ConnectorLine* set, int capacity, int setNumber)
             l.fromLabel = integer(11);
             l.toLabel = integer(12);
             for (int k = 0; k < 4; ++k)
-                l.extra[k] = integer(13 + k);
+                l.extra[k] = twips(13 + k);
         }
     }
     set[i] = l;
@@ -301,8 +318,8 @@ void Loader::markerBox()
     const int i = slot(integer(3), Worksheet::kMarkers, QStringLiteral("マーカー"));
     MarkerBox& box = m_w.markers[i];
     box.used = true;
-    box.left = integer(4);
-    box.top = integer(5);
+    box.left = twips(4);
+    box.top = twips(5);
 }
 
 void Loader::finish()
@@ -342,7 +359,8 @@ Worksheet loadWorksheet(const WorksheetContext& context, const QString& fileName
         throw DataError(shownName, {}, why);
     w.path = *path;
 
-    FieldReader in = FieldReader::open(w.path, shownName);
+    FieldReader file = FieldReader::open(w.path, shownName);
+    RecordReader in = worksheetRecords(file);
     Loader loader(context, random, w, shownName);
     WorksheetRecord record;
     while (readWorksheetRecord(in, record))

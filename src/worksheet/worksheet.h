@@ -11,6 +11,7 @@
 namespace kz {
 
 class FieldReader;
+class RecordReader;
 class RandomSource;
 class Roster;
 struct CommonData;
@@ -29,9 +30,11 @@ struct WorksheetRecord {
 };
 
 // Reads the next record into `record` (numbering on from its last number). Returns false at
-// the end of the file; throws DataError naming the file and record when the file ends inside
-// a record.
-bool readWorksheetRecord(FieldReader& in, WorksheetRecord& record);
+// the end of the file; throws DataError naming the file and the line when a line (or the end of
+// the file) leaves a record with too few or too many values.
+bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record);
+// A reader of the worksheet's records (20 values each) over `in`.
+RecordReader worksheetRecords(FieldReader& in);
 
 // A word label of the diagram ("Label1"), slot 1-40.
 struct WordLabel {
@@ -150,8 +153,13 @@ struct WorksheetContext {
     const Roster* roster = nullptr;      // for the author line
 };
 
+// Coordinates and sizes beyond this many twips either way are refused: no diagram needs them and
+// sums of them (a label's centre, a marker line) must stay within int.
+constexpr int kMaxTwips = 1000000;
+
 // Loads one page. Throws DataError naming the file and the record for a missing or truncated
-// file, a slot number beyond the capacities, or a name that would leave the data folder.
+// file, a slot number beyond the capacities, a coordinate or size beyond kMaxTwips, or a name
+// that would leave the data folder.
 Worksheet loadWorksheet(const WorksheetContext& context, const QString& fileName,
                         RandomSource& random);
 

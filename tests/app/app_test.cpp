@@ -352,13 +352,13 @@ void AppTest::teacherSignIn()
     AppTree t;
     if (!stored.isEmpty()) {
         QString error;
-        QVERIFY(TeacherPasscode(t.programData()).set(stored, &error));
+        QVERIFY(TeacherPasscode(t.appFolder()).set(stored, &error));
     }
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
     int asked = 0;
-    const TeacherSignIn got = askTeacherPasscode(nullptr, t.programData(), [&](QWidget*) -> std::optional<QString> {
+    const TeacherSignIn got = askTeacherPasscode(nullptr, t.appFolder(), [&](QWidget*) -> std::optional<QString> {
         ++asked;
         if (entered == QStringLiteral("<cancel>"))
             return std::nullopt;
@@ -397,7 +397,7 @@ void AppTest::thePasscodeDialogTakesTheTypedPasscode()
 {
     AppTree t;
     QString error;
-    QVERIFY(TeacherPasscode(t.programData()).set(QStringLiteral("せんせい"), &error));
+    QVERIFY(TeacherPasscode(t.appFolder()).set(QStringLiteral("せんせい"), &error));
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
@@ -411,7 +411,7 @@ void AppTest::thePasscodeDialogTakesTheTypedPasscode()
         typed = true;
         dialog->accept();
     });
-    QCOMPARE(askTeacherPasscode(nullptr, t.programData()), TeacherSignIn::SignedIn);
+    QCOMPARE(askTeacherPasscode(nullptr, t.appFolder()), TeacherSignIn::SignedIn);
     QVERIFY(typed);
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
 }

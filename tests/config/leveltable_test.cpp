@@ -96,7 +96,9 @@ TEST(LevelTableFile, reportsAShortLastLineAndAMissingFile)
 {
     TestTree tree;
     expectError([&] { loadRows(tree, rows(1) + QStringLiteral("1,2,3,4,5\n")); }, "3行目",
-                "値が足りません");
+                "12個必要ですが5個");
+    expectError([&] { loadRows(tree, QStringLiteral("1,2,3,4,5\n") + rows(2)); }, "2行目",
+                "12個必要ですが5個");
     kz::AppPaths paths;
     paths.programData = tree.path(QStringLiteral("無い/"));
     try {
@@ -105,6 +107,32 @@ TEST(LevelTableFile, reportsAShortLastLineAndAMissingFile)
     } catch (const DataError& e) {
         EXPECT_TRUE(e.file().endsWith(QStringLiteral("無い/タイム回数データ7.txt")));
     }
+}
+
+TEST(LevelTableFile, reportsCellsThatHoldNoNumberOrTooLargeOne)
+{
+    TestTree tree;
+    const LevelTable t = loadRows(tree, rows(1) + QStringLiteral("１２０,600,abc,3,,,0,1,2,x,y,z\n")
+                                            + QStringLiteral("100,600,5,99999,1,99999999999,0,1,2,,,\n"));
+    std::vector<QString> where;
+    for (const kz::Problem& p : t.problems)
+        where.push_back(p.where);
+    EXPECT_EQ(where, (std::vector<QString>{QStringLiteral("3行目 1列目（目標Time）"), QStringLiteral("3行目 3列目（ｸﾘｱﾎﾟｲﾝﾄ）"),
+                                           QStringLiteral("4行目 4列目（ｸﾘｱ回数）"), QStringLiteral("4行目 6列目（禁回）")}));
+    EXPECT_EQ(t.level(2).setting.clearPoints, 0); // the file's rule still reads it as 0
+    EXPECT_TRUE(loadRows(tree, rows(3)).problems.empty()); // the header's captions are no fault
+}
+
+TEST(LevelTableNotices, tellEachContentOfProblemsOnce)
+{
+    TestTree tree;
+    kz::LevelTableNotices notices;
+    EXPECT_TRUE(notices.take(loadRows(tree, rows(2))).isEmpty());
+    const LevelTable bad = loadRows(tree, QStringLiteral("abc,600,50,3,1,0,0,1,2,,,\n"));
+    const QString first = notices.take(bad);
+    EXPECT_TRUE(first.contains(QStringLiteral("2行目 1列目"))) << first.toStdString();
+    EXPECT_TRUE(notices.take(bad).isEmpty());
+    EXPECT_FALSE(notices.take(loadRows(tree, QStringLiteral("100,abc,50,3,1,0,0,1,2,,,\n"))).isEmpty());
 }
 
 TEST(LevelTableFile, loadThenSaveReproducesTheFileByteForByte)

@@ -55,6 +55,39 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"full_width_space_is_not_a_blank", "　a　", {"　a　"}}),
     kz::test::ByName());
 
+struct RecordCase {
+    const char* name;
+    const char* input;
+    const char* records; // records of three values: "lines:whole" each, separated by blanks
+};
+
+class RecordsOfThree : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordsOfThree, beginAndEndAtLineBreaks)
+{
+    FieldReader in(QString::fromUtf8(GetParam().input), QStringLiteral("t.txt"));
+    kz::RecordReader records(in, 3);
+    kz::LineRecord r;
+    QStringList got;
+    while (records.next(r))
+        got << r.lines() + (r.whole ? QStringLiteral(":whole") : QStringLiteral(":faulty"));
+    EXPECT_EQ(got.join(u' '), QString::fromUtf8(GetParam().records));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordsOfThree,
+    testing::Values(
+        RecordCase{"one record to a line", "1,2,3\n4,5,6\n", "1行目:whole 2行目:whole"},
+        RecordCase{"two records on one line", "1,2,3,4,5,6\n7,8,9", "1行目:whole 1行目:whole 2行目:whole"},
+        RecordCase{"one value to a line", "1\n2\n3\n4\n5\n6\n", "1～3行目:whole 4～6行目:whole"},
+        RecordCase{"a short line between good ones", "1,2,3\n4,5\n6,7,8\n", "1行目:whole 2行目:faulty 3行目:whole"},
+        RecordCase{"a long line between good ones", "1,2,3\n4,5,6,7\n6,7,8\n", "1行目:whole 2行目:faulty 3行目:whole"},
+        RecordCase{"a short last line", "1,2,3\n4\n", "1行目:whole 2行目:faulty"},
+        RecordCase{"short lines that add up to too many", "1,2\n3,4\n5,6,7\n", "1行目:faulty 2行目:faulty 3行目:whole"},
+        RecordCase{"records that begin inside lines are taken in order", "1,2,3,4\n5,6\n", "1行目:whole 1～2行目:whole"},
+        RecordCase{"a quoted line break stays in its value", "\"a\nb\",2,3\n4,5,6", "1～2行目:whole 3行目:whole"}),
+    kz::test::ByName());
+
 TEST(FieldReader, takesAFixedNumberOfValuesRegardlessOfLineBreaks)
 {
     FieldReader r(QStringLiteral("1,2,3\n4\n5,6\n"), QStringLiteral("t.txt"));

@@ -194,18 +194,68 @@ TEST(ReadRoster, takesAtMostFiveThousandListedStudents)
     EXPECT_EQ(r.rosterCohortYear(18), 2016);
 }
 
-TEST(ReadRoster, failsOnAShortLastEntryNamingTheLine)
+struct FaultyLineCase {
+    const char* name;
+    const char* line;      // written as line 5 of 43
+    const char* message;   // part of the problem's message
+};
+
+class FaultyRosterLine : public testing::TestWithParam<FaultyLineCase> {};
+
+TEST_P(FaultyRosterLine, isSkippedNamingItsOwnLineWhileTheOthersAreListed)
 {
     test::TestTree tree;
-    const QString file =
-        test::writeRoster(tree, rosterEntry(1, 2015, QStringLiteral("一")) + QStringLiteral("2,2015,0,0,\"二\"\n"));
-    try {
-        readRoster(file, common(), kMay2026);
-        FAIL() << "no error";
-    } catch (const DataError& e) {
-        EXPECT_EQ(e.file(), file);
-        EXPECT_EQ(e.where(), QStringLiteral("2番目の生徒（2行目）"));
-    }
+    QString text;
+    for (int n = 1; n <= 43; ++n)
+        text += n == 5 ? QString::fromUtf8(GetParam().line) + u'\n' : rosterEntry(n, 2015, QStringLiteral("生徒%1").arg(n));
+    const Roster r = readRoster(test::writeRoster(tree, text), common(), kMay2026);
+    EXPECT_EQ(r.listed.size(), 42);
+    EXPECT_EQ(r.listed.last().studentNumber, 43);
+    EXPECT_FALSE(r.knows(5));
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].where, QStringLiteral("5番目の生徒（5行目）"));
+    EXPECT_TRUE(r.problems[0].message.contains(QString::fromUtf8(GetParam().message)))
+        << r.problems[0].text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaultyRosterLine,
+    testing::Values(FaultyLineCase{"six values", "5,2015,0,0,\"五\",0", "6つ"},
+                    FaultyLineCase{"nine values", "5,2015,0,0,\"五\",0,\"\",\"\",9", "9つ"},
+                    FaultyLineCase{"cohort year beyond 16 bits", "5,-3000000000,0,0,a,0,b,c", "入学年度"},
+                    FaultyLineCase{"status beyond 16 bits", "5,2015,0,0,a,40000,b,c", "状態"}),
+    test::ByName());
+
+TEST(ReadRoster, refusesTheOverflowingCohortYearOfAOneLineRoster)
+{
+    test::TestTree tree;
+    const Roster r = readRoster(test::writeRoster(tree, QStringLiteral("1,-3000000000,0,0,a,0,b,c")), common(), kMay2026);
+    EXPECT_TRUE(r.listed.isEmpty());
+    EXPECT_FALSE(r.knows(1));
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].where, QStringLiteral("1番目の生徒（1行目）"));
+}
+
+TEST(ReadRoster, skipsAShortLastEntryNamingItsLine)
+{
+    test::TestTree tree;
+    const Roster r = readRoster(
+        test::writeRoster(tree, rosterEntry(1, 2015, QStringLiteral("一")) + QStringLiteral("2,2015,0,0,\"二\"\n")),
+        common(), kMay2026);
+    EXPECT_EQ(r.listed.size(), 1);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].where, QStringLiteral("2番目の生徒（2行目）"));
+}
+
+TEST(ReadRoster, readsEntriesWrittenOneValueToALine)
+{
+    test::TestTree tree;
+    QString text = rosterEntry(1, 2015, QStringLiteral("一")) + rosterEntry(2, 2016, QStringLiteral("二"));
+    text.replace(u',', u'\n');
+    const Roster r = readRoster(test::writeRoster(tree, text), common(), kMay2026);
+    ASSERT_EQ(r.listed.size(), 2);
+    EXPECT_EQ(r.listed[1].cohortYear, 2016);
+    EXPECT_TRUE(r.problems.empty());
 }
 
 TEST(ReadRoster, failsOnAMissingFile)

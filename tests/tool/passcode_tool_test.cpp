@@ -3,6 +3,7 @@
 #include "apptree.h"
 #include "platform/passcode.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct ToolTree : kz::test::AppTree {
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
-    TeacherPasscode passcode() const { return TeacherPasscode(programData()); }
+    TeacherPasscode passcode() const { return TeacherPasscode(appFolder()); }
 };
 
 } // namespace
@@ -42,7 +43,40 @@ TEST(TeacherPasscodeCommand, setsThePasscodeFromOneLineOfStandardInput)
     EXPECT_FALSE(r.out.contains(QStringLiteral("sensei")));
     EXPECT_EQ(t.passcode().verify(QStringLiteral("sensei")), TeacherPasscode::Verdict::Correct);
     EXPECT_EQ(t.passcode().verify(QStringLiteral("ignored")), TeacherPasscode::Verdict::Wrong);
-    EXPECT_FALSE(t.tree.readBytes(QStringLiteral("共有/関連図/先生パスコード.txt")).contains("sensei"));
+    EXPECT_FALSE(t.tree.readBytes(QStringLiteral("関連図/先生パスコード.txt")).contains("sensei"));
+    EXPECT_FALSE(QFileInfo::exists(t.programData() + QStringLiteral("先生パスコード.txt"))); // not where students write
+    const QFile::Permissions mode = QFileInfo(t.passcode().filePath()).permissions();
+    EXPECT_FALSE(mode & (QFile::WriteOther | QFile::WriteGroup));
+}
+
+TEST(TeacherPasscodeCommand, changesASetPasscodeOnlyForWhoeverGivesTheCurrentOne)
+{
+    ToolTree t;
+    QString error;
+    ASSERT_TRUE(t.passcode().set(QStringLiteral("before"), &error));
+
+    const auto refused = t.run("guess\ntaken-over\n");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("現在のパスコードが違います"))) << refused.err.toStdString();
+    EXPECT_EQ(t.passcode().verify(QStringLiteral("taken-over")), TeacherPasscode::Verdict::Wrong);
+    EXPECT_EQ(t.passcode().verify(QStringLiteral("before")), TeacherPasscode::Verdict::Correct);
+
+    const auto onlyNew = t.run("taken-over\n");
+    EXPECT_NE(onlyNew.code, 0);
+    EXPECT_EQ(t.passcode().verify(QStringLiteral("before")), TeacherPasscode::Verdict::Correct);
+
+    const auto changed = t.run("before\nafter\n");
+    ASSERT_EQ(changed.code, 0) << changed.err.toStdString();
+    EXPECT_EQ(t.passcode().verify(QStringLiteral("after")), TeacherPasscode::Verdict::Correct);
+}
+
+TEST(TeacherPasscodeCommand, refusesToOverwriteAFileThatHoldsNoPasscode)
+{
+    ToolTree t;
+    t.tree.writeBytes(QStringLiteral("関連図/先生パスコード.txt"), QByteArray("sensei\r\n"));
+    const auto r = t.run("new\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(t.tree.readBytes(QStringLiteral("関連図/先生パスコード.txt")), QByteArray("sensei\r\n"));
 }
 
 TEST(TeacherPasscodeCommand, refusesWhatCannotBeAPasscodeAndKeepsTheOldOne)

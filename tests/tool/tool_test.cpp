@@ -1,4 +1,5 @@
 #include "casenames.h"
+#include "apptree.h"
 #include "demotree.h"
 #include "testtree.h"
 #include "tool/tool.h"
@@ -8,6 +9,11 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,11 +37,12 @@ ToolRun runTool(const QStringList& args, const QString& appFolder = kz::test::de
     return r;
 }
 
-TEST(ToolOnTheDemoTree, checkOfACleanTreePrintsOnlyTheHeader)
+TEST(ToolOnTheDemoTree, checkOfACleanTreePrintsOnlyTheHeaderAndSaysSo)
 {
     const ToolRun r = runTool({QStringLiteral("check")});
     EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(r.lines(), QStringList{QStringLiteral("severity\tfile\twhere\tmessage")});
+    EXPECT_EQ(r.err, QStringLiteral("問題は見つかりませんでした。\n"));
 }
 
 TEST(ToolOnTheDemoTree, contentsListsEveryContentWithItsWorksheetsAndLevels)
@@ -219,9 +226,86 @@ INSTANTIATE_TEST_SUITE_P(
                               {QStringLiteral("ranking"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("best")}},
                     UsageCase{"viewWithAPeriodOutOfRange",
                               {QStringLiteral("view"), QStringLiteral("1"), QStringLiteral("period"), QStringLiteral("--period"), QStringLiteral("6")}},
+                    UsageCase{"resultsOfAContentThatDoesNotExist", {QStringLiteral("results"), QStringLiteral("9")}},
+                    UsageCase{"summaryOfAContentThatDoesNotExist",
+                              {QStringLiteral("summary"), QStringLiteral("9"), QStringLiteral("1")}},
+                    UsageCase{"rankingOfAContentThatDoesNotExist",
+                              {QStringLiteral("ranking"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("points")}},
+                    UsageCase{"viewOfAContentThatDoesNotExist",
+                              {QStringLiteral("view"), QStringLiteral("9"), QStringLiteral("today")}},
                     UsageCase{"worksheetWithABadSeed",
                               {QStringLiteral("worksheet"), QStringLiteral("a.txt"), QStringLiteral("--seed"), QStringLiteral("x")}}),
     kz::test::ByName());
+
+TEST(ToolHelp, givesTheVersionAndEachCommandsOwnUsage)
+{
+    const ToolRun version = runTool({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("kanrenzu-tool 1."))) << version.out.toStdString();
+
+    const ToolRun help = runTool({QStringLiteral("ranking"), QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("ranking CONTENT LEVEL KIND"))) << help.out.toStdString();
+    EXPECT_FALSE(help.out.contains(QStringLiteral("teacher-passcode")));
+}
+
+TEST(ToolErrors, aMissingProgramFolderIsNamedAsMissing)
+{
+    kz::test::TestTree tree;
+    const ToolRun r = runTool({QStringLiteral("check")}, tree.path(QStringLiteral("ない/")));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("プログラムのフォルダがありません"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST(ToolCheck, warnsOfWhatEveryoneMayWriteAndOfAnOldPasscodeFileInTheSharedData)
+{
+    kz::test::AppTree t;
+    const QString passcode = t.appFolder() + QStringLiteral("/先生パスコード.txt");
+    t.tree.writeText(QStringLiteral("関連図/先生パスコード.txt"), QStringLiteral("$argon2id$v=19$x\r\n"));
+    t.tree.writeText(QStringLiteral("共有/関連図/先生パスコード.txt"), QStringLiteral("$argon2id$v=19$y\r\n"));
+    ::chmod(QFile::encodeName(passcode).constData(), 0666);
+    ::chmod(QFile::encodeName(t.appFolder()).constData(), 0777);
+    const ToolRun r = runTool({QStringLiteral("check")}, t.appFolder());
+    ::chmod(QFile::encodeName(t.appFolder()).constData(), 0755);
+    const auto has = [&](const QString& text) { return r.out.contains(text); };
+    EXPECT_TRUE(has(QStringLiteral("プログラムのフォルダをだれでも書き換えられます"))) << r.out.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("先生パスコード.txt\t\tだれでも書き換えられます"))) << r.out.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("共有データのフォルダにある先生パスコードのファイルは使われません"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral("件が見つかりました。\n"))) << r.err.toStdString();
+}
+
+TEST(ToolCheck, reportsAResultsFolderThatCannotBeWritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write every folder";
+    kz::test::AppTree t;
+    ::chmod(QFile::encodeName(t.programData()).constData(), 0555);
+    const ToolRun r = runTool({QStringLiteral("check")}, t.appFolder());
+    ::chmod(QFile::encodeName(t.programData()).constData(), 0755);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("成績ファイルのフォルダに書き込めません"))) << r.out.toStdString();
+}
+
+TEST(ToolWaiting, aCommandWaitingForAnotherPcsLockSaysSoAfterASecond)
+{
+    const QString file = kz::test::demoDataRoot() + QStringLiteral("関連図/成績累積データ1.dat");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK; // as another PC appending holds it
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    std::thread release([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::close(fd);
+    });
+    const ToolRun r = runTool({QStringLiteral("results"), QStringLiteral("1")});
+    release.join();
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ほかのPCが成績ファイルを使っている"))) << r.err.toStdString();
+    EXPECT_GT(r.lines().size(), 1);
+}
 
 TEST(ToolErrors, aMissingPathFileIsNamedAndExitsWithOne)
 {

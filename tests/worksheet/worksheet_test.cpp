@@ -364,8 +364,40 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"line2Slot41", ",Line2,41,0,0,0,0,,,,,,,,,,,,,\n", "3番目のレコード（3行目）"},
         LoadErrorCase{"line3Slot81", "\n,Line3,81,0,0,0,0,,,,,,,,,,,,,\n", "3番目のレコード（4行目）"},
         LoadErrorCase{"marker61", ",Picture7,61,0,0,,,,,,,,,,,,,,,\n", "3番目のレコード（3行目）"},
-        LoadErrorCase{"truncated", ",Label1,2,0,0,0,0,0,0,x\n", "3番目のレコード（3行目）"}),
+        LoadErrorCase{"truncated", ",Label1,2,0,0,0,0,0,0,x\n", "3番目のレコード（3行目）"},
+        LoadErrorCase{"short record before good ones",
+                      ",Label1,2,0,0,0,0,0,0,x,,0,0,0,*,*,,*,0\n,Label1,3,0,0,0,0,0,0,y,,0,0,0,*,*,,*,,0\n"
+                      ",Label1,4,0,0,0,0,0,0,z,,0,0,0,*,*,,*,,0\n",
+                      "3番目のレコード（3行目）"},
+        LoadErrorCase{"record with a value too many", ",Label1,2,0,0,0,0,0,0,x,,0,0,0,*,*,,*,,0,0\n", "3番目のレコード（3行目）"},
+        LoadErrorCase{"label left beyond int", ",Label1,2,2147483647,0,2,0,0,0,a,,0,0,0,*,*,,*,,0\n", "3番目のレコード（3行目）"},
+        LoadErrorCase{"marker position beyond int", ",Label1,2,0,0,2,0,0,0,a,,0,0,0,*,*,,1*-2147483648,,0\n", "3番目のレコード（3行目）"},
+        LoadErrorCase{"picture width beyond the limit", ",Image1,2,0,0,1000001,0,,,,,,,,,,,,,\n", "3番目のレコード（3行目）"},
+        LoadErrorCase{"line end beyond the limit", ",Line2,2,0,0,0,-1000001,,,,,,,,,,,,,\n", "3番目のレコード（3行目）"}),
     kz::test::ByName());
+
+TEST(LoadWorksheet, refusesTheOverflowingLabelOfAOneLineWorksheet)
+{
+    SheetTree s;
+    s.write(kSheet, QStringLiteral("x,Label1,1,2147483647,0,2,0,0,0,a,,0,0,0,*,*,,1*1,,0"));
+    try {
+        s.load(kSheet);
+        FAIL() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.where(), QStringLiteral("1番目のレコード（1行目）"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("2147483647"))) << e.text().toStdString();
+    }
+}
+
+TEST(LoadWorksheet, acceptsCoordinatesAtTheLimit)
+{
+    SheetTree s;
+    s.write(kSheet, titleRecord(QStringLiteral("端")) +
+                        labelRecord(1, QStringLiteral("あ"), 0, {{4, QStringLiteral("1000000")}, {18, QStringLiteral("-1000000*1000000")}}));
+    const Worksheet w = s.load(kSheet);
+    EXPECT_EQ(w.labels[1].left, 1000000);
+    EXPECT_EQ(w.markers[1].left, -1000000);
+}
 
 TEST(LoadWorksheet, refusesAFortyFirstSentence)
 {

@@ -39,6 +39,7 @@ struct Session {
     QString gradeFilter = QStringLiteral("全学年");
 
     Visit visit;
+    LevelTableNotices levelNotices; // a level table's problems are told to the teacher once
     ResultTables tables;      // best times and aggregates of the last countAttempts
 
     // Where results that cannot be written yet are kept on this PC (the user's data folder);

@@ -34,10 +34,10 @@ QString noTeacherPasscodeText()
         "  kanrenzu-tool teacher-passcode");
 }
 
-TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programData,
+TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programFolder,
                                  const PasscodePrompt& prompt)
 {
-    const TeacherPasscode passcode(programData);
+    const TeacherPasscode passcode(programFolder);
     QString why;
     // No passcode set, or its record unreadable: said so, and the way stays open without rights.
     const auto withoutRights = [&](bool unreadable) {

@@ -1,6 +1,6 @@
 #pragma once
 // Teacher sign-in: a name that contains "先生" opens every level and the teachers' screens only
-// after the teachers' passcode (kept as a slow salted hash in the program's data folder).
+// after the teachers' passcode (kept as a slow salted hash in the program folder).
 
 #include <QString>
 #include <functional>
@@ -16,10 +16,10 @@ enum class TeacherSignIn {
     Refused,        // wrong passcode ("パスコードが違います。") or asking cancelled
 };
 
-// Asks for the passcode kept in `programData`. `prompt` returns the entered text, or nullopt when
+// Asks for the passcode kept in `programFolder`. `prompt` returns the entered text, or nullopt when
 // cancelled; by default a password dialog asks.
 using PasscodePrompt = std::function<std::optional<QString>(QWidget* parent)>;
-TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programData,
+TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programFolder,
                                  const PasscodePrompt& prompt = {});
 
 // The text shown when no passcode is set.

@@ -50,8 +50,8 @@ QString namesel::noWorksheetsText(const QString& caption)
 
 namesel::namesel(Session& session, QWidget* parent)
     : SelectionScreen(parent), m_session(session),
-      m_askPasscode([](QWidget* w, const QString& programData) {
-          return askTeacherPasscode(w, programData);
+      m_askPasscode([](QWidget* w, const QString& programFolder) {
+          return askTeacherPasscode(w, programFolder);
       })
 {
     setObjectName(QStringLiteral("namesel"));
@@ -385,6 +385,7 @@ void namesel::rebuildNameList()
     try {
         m_session.roster = readRoster(m_session.config.paths.rosterFile(), m_session.config.common,
                                       now.date(), &m_session.roster);
+        showRosterProblems();
     } catch (const DataError& e) {
         m_session.roster = Roster();
         showError(e);
@@ -404,6 +405,24 @@ void namesel::rebuildNameList()
     if (!waiting)
         showWaiting(false);
     m_busy = false;
+}
+
+void namesel::showRosterProblems()
+{
+    const std::vector<Problem>& problems = m_session.roster.problems;
+    QStringList lines;
+    for (size_t i = 0; i < problems.size() && i < 10; ++i)
+        lines << problems[i].text();
+    if (problems.size() > 10)
+        lines << QStringLiteral("ほか%1件").arg(problems.size() - 10);
+    const QString text = lines.join(u'\n');
+    if (text.isEmpty() || text == m_rosterProblemsShown)
+        return;
+    m_rosterProblemsShown = text;
+    showMessage(this, MessageIcon::Warning,
+                QStringLiteral("名簿の一部の生徒を読めなかったため、名前の一覧に出していません。"
+                               "先生に知らせてください。\n\n")
+                    + text);
 }
 
 void namesel::setDisplayMode(int mode)
@@ -470,7 +489,7 @@ void namesel::confirmName()
     showWaiting(true);
     TeacherSignIn signIn = TeacherSignIn::WithoutRights;
     if (needsTeacherPasscode(student.name))
-        signIn = m_askPasscode(this, m_session.config.paths.programData);
+        signIn = m_askPasscode(this, m_session.config.paths.appFolder);
     if (signIn == TeacherSignIn::Refused) {
         m_nameOk->show();
         showWaiting(false);
@@ -479,6 +498,11 @@ void namesel::confirmName()
         return;
     }
     m_session.visit.confirmStudent(student, chosenAt, signIn == TeacherSignIn::SignedIn);
+    if (signIn == TeacherSignIn::SignedIn) {
+        const QString notice = m_session.levelNotices.take(m_session.visit.levels());
+        if (!notice.isEmpty())
+            showNotice(this, notice);
+    }
     m_busy = false;
     emit nameConfirmed();
 }

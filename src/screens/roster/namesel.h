@@ -36,7 +36,7 @@ public:
     static QString noWorksheetsText(const QString& caption);
 
     // Asks the teachers' passcode for a name containing "先生".
-    using PasscodeAsker = std::function<TeacherSignIn(QWidget* parent, const QString& programData)>;
+    using PasscodeAsker = std::function<TeacherSignIn(QWidget* parent, const QString& programFolder)>;
 
     // Loads the screen (`openSelectionScreen`).
     explicit namesel(Session& session, QWidget* parent = nullptr);
@@ -82,6 +82,7 @@ private:
     void onNameDoubleClicked(int line);
     void showWaiting(bool on);
     void showError(const DataError& e);
+    void showRosterProblems();
     void playNoNameCue();
     void openVersionBox();
 
@@ -94,6 +95,7 @@ private:
     NameList m_list;
     bool m_busy = false;         // a rebuild or a confirmation is running
     bool m_settingControls = false;
+    QString m_rosterProblemsShown; // the roster's problems already told, so each is told once
 
     QWidget* m_page = nullptr;          // the name part
     QWidget* m_contentPanel = nullptr;  // covers the page while no content is chosen

@@ -74,7 +74,7 @@ struct Fixture {
         cues = std::make_unique<CuePlayer>(loadSoundCues(sounds), output, random);
         session = std::make_unique<Session>(clock, random, *cues, &store);
         AppPaths& p = session->config.paths;
-        p.appFolder = tree.path(QStringLiteral("関連図/"));
+        p.appFolder = tree.path(QStringLiteral("プログラム/"));
         p.dataRoot = tree.root();
         p.programFolderName = QStringLiteral("関連図");
         p.programData = tree.path(QStringLiteral("関連図/"));
@@ -389,7 +389,9 @@ private slots:
         QFETCH(bool, accepted);
         chooseRiver();
         int asked = 0;
-        screen->setPasscodeAsker([&](QWidget*, const QString&) {
+        QString askedIn;
+        screen->setPasscodeAsker([&](QWidget*, const QString& folder) {
+            askedIn = folder;
             ++asked;
             return accepted ? TeacherSignIn::SignedIn : TeacherSignIn::Refused;
         });
@@ -398,11 +400,38 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QCOMPARE(asked, 1);
+        QCOMPARE(askedIn, f->session->config.paths.appFolder); // the program folder, not the shared data
         QCOMPARE(confirmed.count(), accepted ? 1 : 0);
         QCOMPARE(f->session->visit.teacherSignedIn(), accepted);
         QCOMPARE(find<QPushButton>(*screen, "nameOkButton")->isVisible(), !accepted);
         // Confirmed, the waiting panel covers the change to the next screen.
         QCOMPARE(find<QWidget>(*screen, "waitingPanel")->isVisible(), accepted);
+    }
+
+    void aFaultyRosterLineIsToldOnceAndTheOthersAreListed()
+    {
+        test::writeRoster(f->tree, test::rosterEntry(12, 2019, QStringLiteral("山田太郎"))
+                                       + QStringLiteral("30,2017,0,0,\"佐藤\"\n")
+                                       + test::rosterEntry(40, 2013, QStringLiteral("鈴木")));
+        chooseRiver();
+        QCOMPARE(messages->messages().size(), size_t(1));
+        QVERIFY2(messages->messages()[0].text.contains(QStringLiteral("2番目の生徒（2行目）")), qPrintable(messages->all()));
+        QCOMPARE(rows(*screen).size(), 3); // the heading and the two whole entries
+        screen->setDisplayMode(2);          // rebuilt: the same problem is not told again
+        QCOMPARE(messages->messages().size(), size_t(1));
+    }
+
+    void theSignedInTeacherIsToldOfALevelTableCellOnce()
+    {
+        test::writeLevelTable(f->tree, 1, QStringLiteral("0,0,百,3,1,0,0,7,7,0,0,0\n").repeated(2));
+        chooseRiver();
+        screen->setPasscodeAsker([](QWidget*, const QString&) { return TeacherSignIn::SignedIn; });
+        auto* view = find<QListView>(*screen, "nameList");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
+        QCOMPARE(messages->messages().size(), size_t(1));
+        QVERIFY2(messages->messages()[0].text.contains(QStringLiteral("2行目 3列目")), qPrintable(messages->all()));
+        QVERIFY(f->session->levelNotices.take(f->session->visit.levels()).isEmpty()); // told once
     }
 
     void theButtonsAndKeysLeaveTheScreen()
