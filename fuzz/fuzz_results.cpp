@@ -23,7 +23,8 @@ public:
         w.bytes = bytes.mid(first * size, (w.recordCount - first) * size);
         return w;
     }
-    qint64 append(const QString&, const QByteArray&) override { return 0; }
+    // The reader is what is fuzzed: nothing is ever written.
+    Status exclusive(const QString&, const LockedWork&, QString*) override { return Status::Failed; }
 };
 
 } // namespace
