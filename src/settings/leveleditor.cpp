@@ -177,6 +177,10 @@ void LevelEditor::press(Key key, const QString& typed)
         gridToText();
         setBoxText(m_box + typed);
         break;
+    case Key::Backspace:
+        gridToText();
+        setBoxText(m_box.left(m_box.size() - 1));
+        break;
     }
     gridToText();
 }
@@ -188,9 +192,13 @@ std::optional<LevelEditor::BadCell> LevelEditor::firstBadCell() const
     for (int r = 1; r <= levelRows(); ++r) {
         for (int c = 1; c <= 12; ++c) {
             const QString text = cell(r, c);
-            const QString where = QStringLiteral("レベル%1の「%2」").arg(r).arg(c <= 9 ? headers()[c] : QStringLiteral("%1列目").arg(c));
+            const auto where = [&] {
+                return QStringLiteral("レベル%1の「%2」")
+                    .arg(r)
+                    .arg(c <= 9 ? headers()[c] : QStringLiteral("%1列目").arg(c));
+            };
             if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
-                return BadCell{r, c, where + QStringLiteral("にコンマや引用符は使えません。")};
+                return BadCell{r, c, where() + QStringLiteral("にコンマや引用符は使えません。")};
             if (c > 9)
                 continue;
             const QString value = text.trimmed();
@@ -200,7 +208,7 @@ std::optional<LevelEditor::BadCell> LevelEditor::firstBadCell() const
             const bool form = (rule.decimal ? decimal : whole).match(value).hasMatch();
             if (!form || value.toDouble() > rule.max)
                 return BadCell{r, c,
-                               where + QStringLiteral("は0から%1までの%2で書いてください（今は「%3」です）。")
+                               where() + QStringLiteral("は0から%1までの%2で書いてください（今は「%3」です）。")
                                            .arg(rule.max, 0, 'f', 0)
                                            .arg(rule.decimal ? QStringLiteral("数") : QStringLiteral("整数"))
                                            .arg(text)};

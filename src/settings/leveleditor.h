@@ -53,9 +53,10 @@ public:
     // A click on a cell (row 0 and column 0 are never current).
     void moveTo(int row, int column);
 
-    enum class Key { Space, Up, Down, ShiftDown, Left, Right, Enter, Escape, Typed };
+    enum class Key { Space, Up, Down, ShiftDown, Left, Right, Enter, Escape, Typed, Backspace };
     // A key in the entry box; `typed` is the character of Key::Typed. Shift + Down copies the
-    // box into the rows it takes in, and marks them as typing would.
+    // box into the rows it takes in, and marks them as typing would; Backspace takes the last
+    // character off the cell.
     void press(Key key, const QString& typed = QString());
     // The last row of the Shift + Down selection (the current row when there is none).
     int selectionEnd() const { return m_selectionEnd; }

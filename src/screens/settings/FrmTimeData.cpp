@@ -248,11 +248,9 @@ bool FrmTimeData::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter:
         m_editor.press(Key::Enter);
         break;
-    case Qt::Key_Backspace: {
-        const QString text = m_editor.boxText();
-        m_editor.setBoxText(text.left(text.size() - 1));
+    case Qt::Key_Backspace:
+        m_editor.press(Key::Backspace);
         break;
-    }
     default:
         if (key->text().isEmpty() || !key->text().at(0).isPrint())
             return ToolScreen::eventFilter(watched, event);

@@ -1,7 +1,6 @@
 // The level settings editor on the screen: the entry box's keys, the yellow mark, the question
 // on leaving, a bad cell refused and a good table taken by the running program at once.
-#include "testtree.h"
-#include "viewsfixture.h"
+#include "classroom.h"
 #include "widgets.h"
 
 #include "platform/clock.h"
@@ -24,30 +23,27 @@ using namespace kz::test;
 
 namespace {
 
-struct Room {
-    TestTree tree;
-    FixedClock clock{kWednesday};
-    FixedRandom random{{0.5}};
-    SilentSoundOutput output;
-    CuePlayer cues{SoundCueList(), output, random};
-    Session session{clock, random, cues};
+// The editor of a content of two levels, opened by the teacher; 山田 finished level 1 yesterday
+// in 60, 70 and 80 s.
+struct Editor {
+    Classroom room{2};
+    FrmTimeData screen{room.session};
+    QLineEdit* box = nullptr;
 
-    Room()
+    Editor()
     {
-        session.config.paths.programData = tree.root();
-        tree.writeText(QStringLiteral("タイム回数データ1.txt"),
-                       QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n"
-                                      "120,600,20,2,1,0,0,30,1,,,\n130,650,20,2,1,0,0,30,1,,,\n"));
-        session.roster = makeRoster({{1, 3, u"山田"}, {2, 8, u"佐藤"}});
-        QByteArray records;
+        room.tree.writeText(QStringLiteral("タイム回数データ1.txt"),
+                            QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\n"
+                                           "120,600,20,2,1,0,0,30,1,,,\n130,650,20,2,1,0,0,30,1,,,\n"));
         for (int t : {60, 70, 80})
-            records += ResultRecord::make(kWednesday.addDays(-1), 1, 1, t, QString()).encode();
-        tree.writeBytes(QStringLiteral("成績累積データ1.dat"), records);
-        session.visit.open(1, QStringLiteral("社会"), makeLevels(2));
-        session.visit.confirmStudent({4, QStringLiteral("先生"), QString()}, 0, true);
-        countAttempts(session.tables, session.resultsFile(), session.visit.levels(), kWednesday);
+            room.add(1, 1, t, kWednesday.addDays(-1));
+        room.choose(4, true);
+        countAttempts(room.session.tables, room.session.resultsFile(), room.session.visit.levels(), kWednesday);
+        screen.show();
+        screen.activate();
+        box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
     }
-    QByteArray table() const { return tree.readBytes(QStringLiteral("タイム回数データ1.txt")); }
+    QByteArray table() const { return room.tree.readBytes(QStringLiteral("タイム回数データ1.txt")); }
 };
 
 class LevelEditorScreenTest : public QObject {
@@ -61,11 +57,9 @@ private slots:
 
 void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
 {
-    Room room;
-    FrmTimeData screen(room.session);
-    screen.show();
-    screen.activate();
-    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    Editor e;
+    FrmTimeData& screen = e.screen;
+    QLineEdit* box = e.box;
     QCOMPARE(box->text(), QStringLiteral("120"));
     QVERIFY(find<QLabel>(screen, QStringLiteral("explanationLabel"))->text().startsWith(QStringLiteral("合格基準タイム")));
     auto* all = find<QListWidget>(screen, QStringLiteral("allAttemptsList"));
@@ -90,12 +84,10 @@ void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
 
 void LevelEditorScreenTest::spaceMarksTheCellAndLeavingAsksWhetherToSave()
 {
-    Room room;
-    const QByteArray before = room.table();
-    FrmTimeData screen(room.session);
-    screen.show();
-    screen.activate();
-    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    Editor e;
+    const QByteArray before = e.table();
+    FrmTimeData& screen = e.screen;
+    QLineEdit* box = e.box;
     QTest::keyClick(box, Qt::Key_Space);
     QCOMPARE(box->text(), QString());
     auto* grid = find<QTableWidget>(screen, QStringLiteral("grid"));
@@ -110,17 +102,15 @@ void LevelEditorScreenTest::spaceMarksTheCellAndLeavingAsksWhetherToSave()
     QCOMPARE(boxes.messages().size(), size_t(1));
     QCOMPARE(boxes.messages()[0].text, QStringLiteral("データが変更されています。記録しますか？"));
     QCOMPARE(back.count(), 1);
-    QCOMPARE(room.table(), before); // いいえ writes nothing
+    QCOMPARE(e.table(), before); // いいえ writes nothing
 }
 
 void LevelEditorScreenTest::aBadCellIsRefusedAndShownAndNothingIsWritten()
 {
-    Room room;
-    const QByteArray before = room.table();
-    FrmTimeData screen(room.session);
-    screen.show();
-    screen.activate();
-    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    Editor e;
+    const QByteArray before = e.table();
+    FrmTimeData& screen = e.screen;
+    QLineEdit* box = e.box;
     QTest::keyClick(box, Qt::Key_Down);
     QTest::keyClick(box, Qt::Key_Right);
     QTest::keyClick(box, Qt::Key_Right);
@@ -133,17 +123,15 @@ void LevelEditorScreenTest::aBadCellIsRefusedAndShownAndNothingIsWritten()
     QCOMPARE(screen.editor().row(), 2);
     QCOMPARE(screen.editor().column(), 3);
     QCOMPARE(box->text(), QStringLiteral("20x"));
-    QCOMPARE(room.table(), before);
+    QCOMPARE(e.table(), before);
 }
 
 void LevelEditorScreenTest::aSavedTableIsTakenByTheRunningProgramAtOnce()
 {
-    Room room;
-    const QString name = room.session.visit.levels().level(2).name;
-    FrmTimeData screen(room.session);
-    screen.show();
-    screen.activate();
-    auto* box = find<QLineEdit>(screen, QStringLiteral("entryBox"));
+    Editor e;
+    const QString name = e.room.session.visit.levels().level(2).name;
+    FrmTimeData& screen = e.screen;
+    QLineEdit* box = e.box;
     QTest::keyClick(box, Qt::Key_Down);
     QTest::keyClick(box, Qt::Key_Space);
     QTest::keyClicks(box, QStringLiteral("77"));
@@ -151,9 +139,9 @@ void LevelEditorScreenTest::aSavedTableIsTakenByTheRunningProgramAtOnce()
     QSignalSpy back(&screen, &ToolScreen::backRequested);
     find<QPushButton>(screen, QStringLiteral("backButton"))->click(); // はい: saved first
     QCOMPARE(back.count(), 1);
-    QVERIFY(room.table().contains("\r\n77,650,20,2,1,0,0,30,1,,,\r\n"));
-    QCOMPARE(room.session.visit.levels().level(2).setting.targetTime, 77);
-    QCOMPARE(room.session.visit.levels().level(2).name, name); // the level keeps its name and file
+    QVERIFY(e.table().contains("\r\n77,650,20,2,1,0,0,30,1,,,\r\n"));
+    QCOMPARE(e.room.session.visit.levels().level(2).setting.targetTime, 77);
+    QCOMPARE(e.room.session.visit.levels().level(2).name, name); // the level keeps its name and file
     QVERIFY(!screen.editor().changed());
 }
 

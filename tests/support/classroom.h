@@ -1,6 +1,7 @@
 #pragma once
-// A classroom for the per-student screen's tests: a session over a temporary data tree with a
-// results file written record by record, a roster and a content held in memory, a fixed clock.
+// A classroom for the per-student screen and the screens it opens: a session over a temporary
+// data tree with a results file written record by record, a roster and a content held in memory,
+// a fixed clock.
 
 #include "viewsfixture.h"
 #include "screens/kit/session.h"
