@@ -74,11 +74,14 @@ QWidget* ScreenCycle::currentWidget() const
     }
 }
 
+std::array<QWidget*, 5> ScreenCycle::screens() const
+{
+    return {m_selection, m_student, m_drill, m_finish, m_levelEditor};
+}
+
 void ScreenCycle::hideOthers(QWidget* keep)
 {
-    for (QWidget* w : {static_cast<QWidget*>(m_selection), static_cast<QWidget*>(m_student),
-                       static_cast<QWidget*>(m_drill), static_cast<QWidget*>(m_finish),
-                       static_cast<QWidget*>(m_levelEditor)})
+    for (QWidget* w : screens())
         if (w && w != keep)
             w->hide();
 }
@@ -268,11 +271,7 @@ void ScreenCycle::endAfterError(const QString&)
         return;
     m_ended = true;
     m_wait->hide();
-    for (QWidget* w : {static_cast<QWidget*>(m_selection), static_cast<QWidget*>(m_student),
-                       static_cast<QWidget*>(m_drill), static_cast<QWidget*>(m_finish),
-                       static_cast<QWidget*>(m_levelEditor)})
-        if (w)
-            w->hide();
+    hideOthers(nullptr);
     m_current = Screen::None;
     emit fatalErrorMet();
 }

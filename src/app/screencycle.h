@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "screens/kit/screen.h"
@@ -86,7 +87,8 @@ protected:
 private:
     void watch(CycleScreen* screen);
     void switchTo(Screen screen, QWidget* widget);
-    void hideOthers(QWidget* keep);
+    void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
+    std::array<QWidget*, 5> screens() const;
     void tell(QWidget* screen, const QString& text);
 
     Session& m_session;
