@@ -5,6 +5,7 @@
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 #   SECONDS  how long each target runs (default 5)
 #   TARGET   fieldreader cp932 roster catalogue leveltable worksheet results (default: all)
+# KZ_FUZZ_RUNS stops each target after that many executions when it comes before SECONDS.
 # KZ_FUZZ_BUILD_DIR chooses the build folder (default: build-fuzz/). Seeds come from the
 # demonstration tree demo/ (text files converted to code page 932 with CR LF, as schools keep
 # them); what a run finds worth keeping stays in build-fuzz/corpus/TARGET for the next run, and
@@ -65,10 +66,11 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   log="$build/fuzz-$t.log"
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  started=$(date +%s)
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" ${KZ_FUZZ_RUNS:+-runs="$KZ_FUZZ_RUNS"} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$seeds/$t" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "fuzz $t: ${runs:-?} executions in $seconds s, no finding"
+    echo "fuzz $t: ${runs:-?} executions in $(($(date +%s) - started)) s, no finding"
   else
     status=1
     echo "fuzz $t: FINDING (see $log and $build/findings/)" >&2
