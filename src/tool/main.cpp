@@ -3,18 +3,31 @@
 #include "platform/clock.h"
 #include "tool/tool.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printouts are drawn with fonts, which need a GUI application; the tool never opens a
+    // window, so a drawing command runs on the offscreen platform unless told otherwise.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> app;
+    if (kz::tool::drawsPages(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    const int code = kz::tool::run(app.arguments().mid(1), QCoreApplication::applicationDirPath(),
+    const int code = kz::tool::run(app->arguments().mid(1), QCoreApplication::applicationDirPath(),
                                    kz::SystemClock().now(), out, err);
     out.flush();
     err.flush();

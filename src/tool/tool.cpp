@@ -84,6 +84,20 @@ const std::map<QString, Command>& commands()
 
 } // namespace
 
+bool drawsPages(const QStringList& arguments)
+{
+    static const QStringList drawing = {QStringLiteral("print-worksheet"), QStringLiteral("print-content"),
+                                        QStringLiteral("graph")};
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QStringLiteral("--app-folder") || a == QStringLiteral("--now"))
+            ++i;
+        else if (!a.startsWith(QStringLiteral("-")))
+            return drawing.contains(a);
+    }
+    return false;
+}
+
 int run(const QStringList& arguments, const QString& defaultAppFolder, const QDateTime& clockNow,
         QTextStream& out, QTextStream& err)
 {

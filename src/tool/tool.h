@@ -24,6 +24,10 @@ struct Options {
 int run(const QStringList& arguments, const QString& defaultAppFolder, const QDateTime& clockNow,
         QTextStream& out, QTextStream& err);
 
+// True when the command of `arguments` draws pages (a PDF), which needs fonts and so a GUI
+// application (on the offscreen platform); the other commands run without one.
+bool drawsPages(const QStringList& arguments);
+
 QString usage();
 // "kanrenzu-tool 1.0.0".
 QString versionText();
