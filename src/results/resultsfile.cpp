@@ -3,8 +3,9 @@
 #include "results/pending.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
 
 namespace kz {
 namespace {
@@ -94,20 +95,61 @@ RecordStore::Status ResultsFile::tryExclusive(const RecordStore::LockedWork& wor
     }
 }
 
+namespace {
+
+constexpr qint64 kRecord = ResultRecord::kSize;
+
+// How many of `records` stand one after another in `file` from byte `offset`.
+qint64 landedAt(RecordStore::Locked& file, qint64 offset, const QByteArray& records)
+{
+    const qint64 noted = records.size() / kRecord;
+    const QByteArray there = file.readAt(offset, records.size());
+    qint64 landed = 0;
+    while (landed < noted && there.size() >= (landed + 1) * kRecord
+           && there.mid(landed * kRecord, kRecord) == records.mid(landed * kRecord, kRecord))
+        ++landed;
+    return landed;
+}
+
+// Where the first of `records` stands in `file`, the place nearest to `offset` first; -1 when
+// it is nowhere. A teacher's correction of the file (a deletion, a record put back) may have
+// moved records written by a delivery that was cut short before its note was cleared.
+qint64 findMoved(RecordStore::Locked& file, qint64 offset, const QByteArray& records)
+{
+    const QByteArray first = records.left(kRecord);
+    constexpr qint64 kChunk = 4096 * kRecord;
+    const qint64 length = file.length() / kRecord * kRecord;
+    qint64 best = -1;
+    for (qint64 at = 0; at < length; at += kChunk) {
+        const QByteArray chunk = file.readAt(at, std::min(kChunk, length - at));
+        for (qint64 i = 0; i + kRecord <= chunk.size(); i += kRecord) {
+            if (chunk.mid(i, kRecord) != first)
+                continue;
+            const qint64 found = at + i;
+            if (best < 0 || std::abs(found - offset) < std::abs(best - offset))
+                best = found;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 // Under the exclusive lock: finishes a delivery cut short, sets a fragment aside and writes the
 // pending records (the new one last) in one go.
 void ResultsFile::underLock(RecordStore::Locked& file, AppendOutcome& out) const
 {
     constexpr qint64 kSize = ResultRecord::kSize;
     if (const auto note = m_pending->note(m_path)) {
-        // How many of the noted records landed at their place, and how many of them are still
-        // at the front of the pending file (none once the file was rewritten after them).
+        // How many of the noted records landed at their place (or where a correction of the
+        // file moved them), and how many of them are still at the front of the pending file
+        // (none once the file was rewritten after them).
         const qint64 noted = note->records.size() / kSize;
-        const QByteArray there = file.readAt(note->offset, note->records.size());
-        qint64 landed = 0;
-        while (landed < noted && there.size() >= (landed + 1) * kSize
-               && there.mid(landed * kSize, kSize) == note->records.mid(landed * kSize, kSize))
-            ++landed;
+        qint64 landed = landedAt(file, note->offset, note->records);
+        if (landed == 0 && noted > 0) {
+            if (const qint64 moved = findMoved(file, note->offset, note->records); moved >= 0)
+                landed = landedAt(file, moved, note->records);
+        }
         const QByteArray kept = m_pending->records(m_path);
         qint64 stillKept = 0;
         while (stillKept < noted && kept.size() >= (stillKept + 1) * kSize

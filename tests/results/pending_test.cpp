@@ -182,7 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
         CutShort{"after they left the pending file", {1, 10, 11, 12}, {}, {1, 10, 11, 12}},
         CutShort{"with another record kept since", {1, 10, 11, 12}, {13}, {1, 10, 11, 12, 13}},
         CutShort{"and another PC appended over the half record", {1, 10, 5}, {10, 11, 12},
-                 {1, 10, 5, 11, 12}}),
+                 {1, 10, 5, 11, 12}},
+        CutShort{"and a teacher deleted the record before them since", {10, 11, 12, 5},
+                 {10, 11, 12}, {10, 11, 12, 5}},
+        CutShort{"and a teacher put a deleted record back before them since", {1, 2, 10, 11},
+                 {10, 11, 12}, {1, 2, 10, 11, 12}}),
     test::ByName());
 
 TEST(RecordCutShort, IsSetAsideOnceBeforeTheNextAppendOverwritesIt)
