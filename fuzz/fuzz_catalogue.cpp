@@ -1,8 +1,10 @@
-// The catalogue "関連図目次.txt" read for the selection screen (its worksheets are absent).
+// The catalogue "関連図目次.txt" read for the selection screen (its worksheets are absent), and
+// loaded, edited and written again as the catalogue screen does.
 #include "config/configuration.h"
 #include "config/leveltable.h"
 #include "fuzzsupport.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/catalogueeditor.h"
 #include "worksheet/levels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,5 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const kz::DataError&) {
         }
     }
+    kz::CatalogueEditor editor;
+    kz::CatalogueRead read;
+    read.bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    editor.load(read, {QStringLiteral("12345-0001a.txt")});
+    editor.selectFileRow(0);
+    editor.addLevel();
+    editor.deleteLast();
+    editor.filter(QStringLiteral("a"));
+    editor.fileBytes(nullptr);
     return 0;
 }

@@ -25,6 +25,11 @@ ToolScreen* ScreenFactory::makeLevelEditor(Session&)
     return nullptr;
 }
 
+CatalogueScreen* ScreenFactory::makeCatalogue(Session&)
+{
+    return nullptr;
+}
+
 // Shows a notice over `screen` and gives the screen the keyboard back: without a window manager
 // the focus does not return by itself when the box closes.
 void ScreenCycle::tell(QWidget* screen, const QString& text)
@@ -49,6 +54,7 @@ ScreenCycle::ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factor
 
 ScreenCycle::~ScreenCycle()
 {
+    delete m_catalogue.data();
     delete m_levelEditor.data();
     delete m_finish.data();
     delete m_drill.data();
@@ -69,14 +75,16 @@ QWidget* ScreenCycle::currentWidget() const
         return m_finish;
     case Screen::LevelEditor:
         return m_levelEditor;
+    case Screen::Catalogue:
+        return m_catalogue;
     default:
         return nullptr;
     }
 }
 
-std::array<QWidget*, 5> ScreenCycle::screens() const
+std::array<QWidget*, 6> ScreenCycle::screens() const
 {
-    return {m_selection, m_student, m_drill, m_finish, m_levelEditor};
+    return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue};
 }
 
 void ScreenCycle::hideOthers(QWidget* keep)
@@ -319,7 +327,56 @@ void ScreenCycle::openPrint()
 
 void ScreenCycle::openCatalogue()
 {
-    tell(m_selection, notReadyText(QStringLiteral("目次と印刷の画面（印刷へ）")));
+    if (m_ended)
+        return;
+    if (!m_catalogue) {
+        m_catalogue = m_factory->makeCatalogue(m_session);
+        if (!m_catalogue) {
+            tell(m_selection, notReadyText(QStringLiteral("目次と印刷の画面（印刷へ）")));
+            return;
+        }
+        m_catalogue->hide();
+        watch(m_catalogue);
+        connect(m_catalogue, &CatalogueScreen::backRequested, this, &ScreenCycle::leaveCatalogue);
+    }
+    // The screen changes the file every PC reads, and printing uses paper: teachers only.
+    if (!askTeachersOnlyPasscode(m_selection, m_session.config.paths.appFolder, catalogueName(),
+                                 m_passcodePrompt)) {
+        if (m_selection && m_selection->isVisible()) {
+            m_selection->raise();
+            m_selection->activateWindow();
+        }
+        return;
+    }
+    m_wait->showWaiting();
+    try {
+        switchTo(Screen::Catalogue, m_catalogue);
+        m_catalogue->activate();
+    } catch (const DataError& e) {
+        m_wait->hide();
+        showDataError(m_catalogue, e);
+        leaveCatalogue();
+    }
+}
+
+void ScreenCycle::leaveCatalogue()
+{
+    if (m_ended)
+        return;
+    if (!m_selection) {
+        openSelection();
+        return;
+    }
+    m_wait->showWaiting();
+    try {
+        switchTo(Screen::Selection, m_selection);
+        // Part 3.1: "戻る" sets the selection screen's chosen content to 0.
+        m_selection->reopenWithoutContent();
+    } catch (const DataError& e) {
+        m_wait->hide();
+        showDataError(m_selection, e);
+        switchTo(Screen::Selection, m_selection);
+    }
 }
 
 void ScreenCycle::leave()

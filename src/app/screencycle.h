@@ -7,6 +7,8 @@
 //   finish --menuRequested()--> per-student               finish --againRequested()--> drill
 //   any screen --fatalError(QString)--> the program ends
 //   selection --launcherRequested()--> back to the launcher (the program ends)
+//   selection --catalogueRequested()--> the teachers' passcode --> catalogue screen
+//   catalogue --backRequested()--> selection, without a chosen content
 // The waiting screen (BASEFRM) covers every change. The kinds of screen and their signals are
 // in screens/kit/screen.h; the tests give the cycle small stand-ins of those kinds.
 
@@ -17,6 +19,7 @@
 #include <memory>
 
 #include "screens/kit/screen.h"
+#include "screens/kit/teachersignin.h"
 
 namespace kz {
 
@@ -36,12 +39,14 @@ public:
     virtual FinishScreen* makeFinish(Session& session);
     // The teachers' screens of the per-student screen; nullptr: not available yet (said so).
     virtual ToolScreen* makeLevelEditor(Session& session);
+    // The catalogue screen of the selection screen's "印刷へ"; nullptr: not available yet (said so).
+    virtual CatalogueScreen* makeCatalogue(Session& session);
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor };
+    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue };
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
@@ -52,6 +57,7 @@ public:
     DrillScreen* drillScreen() const { return m_drill; }
     FinishScreen* finishScreen() const { return m_finish; }
     ToolScreen* levelEditorScreen() const { return m_levelEditor; }
+    CatalogueScreen* catalogueScreen() const { return m_catalogue; }
     QWidget* currentWidget() const;
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
@@ -59,6 +65,11 @@ public:
 
     static QString drillNotReadyText() { return QStringLiteral("ドリル画面はまだ用意されていません。"); }
     static QString notReadyText(const QString& what);
+    static QString catalogueName() { return QStringLiteral("目次と印刷の画面"); }
+
+    // How the teachers' passcode is asked before the catalogue screen opens (tests answer it);
+    // by default the password dialog.
+    void setPasscodePrompt(PasscodePrompt prompt) { m_passcodePrompt = std::move(prompt); }
 
 public slots:
     void showStudent();     // nameConfirmed()
@@ -70,7 +81,8 @@ public slots:
     void openLevelEditor();
     void openGraph();
     void openPrint();
-    void openCatalogue();
+    void openCatalogue();   // catalogueRequested(): only with the teachers' passcode
+    void leaveCatalogue();  // the catalogue's backRequested(): the selection, without a content
     void leave();           // launcherRequested()
 
 signals:
@@ -88,7 +100,7 @@ private:
     void watch(CycleScreen* screen);
     void switchTo(Screen screen, QWidget* widget);
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
-    std::array<QWidget*, 5> screens() const;
+    std::array<QWidget*, 6> screens() const;
     void tell(QWidget* screen, const QString& text);
 
     Session& m_session;
@@ -98,6 +110,8 @@ private:
     QPointer<DrillScreen> m_drill;
     QPointer<FinishScreen> m_finish;
     QPointer<ToolScreen> m_levelEditor;
+    QPointer<CatalogueScreen> m_catalogue;
+    PasscodePrompt m_passcodePrompt;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

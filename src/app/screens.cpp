@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "screens/kit/session.h"
+#include "screens/catalogue/KanrenMokuji.h"
 #include "screens/drill/MainFrm.h"
 #include "screens/results/FrmSyuuryou.h"
 #include "screens/results/seisekitime1.h"
@@ -17,6 +18,7 @@ public:
     DrillScreen* makeDrill(Session& session) override { return new MainFrm(session); }
     FinishScreen* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
     ToolScreen* makeLevelEditor(Session& session) override { return new FrmTimeData(session); }
+    CatalogueScreen* makeCatalogue(Session& session) override { return new KanrenMokuji(session); }
 };
 
 } // namespace

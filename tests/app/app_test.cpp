@@ -50,6 +50,15 @@ void FakeStudent::activate()
     }
 }
 
+void FakeCatalogue::activate()
+{
+    ++activations;
+    if (failNext) {
+        failNext = false;
+        throw DataError(QStringLiteral("関連図目次.txt"), QString(), QStringLiteral("読めません"));
+    }
+}
+
 namespace {
 
 const QDateTime kDecember(QDate(2026, 12, 15), QTime(10, 30, 0));
@@ -109,6 +118,7 @@ private slots:
     void theCycleGoesToTheStudentScreenAndBack();
     void theCycleRefusesTheDrillAndTheTeacherScreensWithAMessage();
     void aDataErrorOnTheStudentScreenReturnsToTheSelection();
+    void theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutAContent();
     void leavingStartsTheLauncherOrSaysItIsMissing();
     void teacherSignIn_data();
     void teacherSignIn();
@@ -292,6 +302,50 @@ void AppTest::aDataErrorOnTheStudentScreenReturnsToTheSelection()
     QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::Selection);
     QVERIFY(run.screens->selection->isVisible());
     QVERIFY(!run.screens->student->isVisible());
+}
+
+void AppTest::theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutAContent()
+{
+    AppTree t;
+    QString error;
+    QVERIFY(TeacherPasscode(t.appFolder()).set(QStringLiteral("sensei"), &error));
+    MessageCapture boxes;
+    Run run(t);
+    QVERIFY(run.start());
+    run.screens->withCatalogue = true;
+    ScreenCycle* cycle = run.program->cycle();
+    FakeSelection* selection = run.screens->selection;
+    QString entered = QStringLiteral("seito");
+    cycle->setPasscodePrompt([&](QWidget*) -> std::optional<QString> { return entered; });
+
+    emit selection->catalogueRequested();
+    QCOMPARE(cycle->current(), ScreenCycle::Screen::Selection);
+    QVERIFY(selection->isVisible());
+    QCOMPARE(run.screens->catalogue->activations, 0);
+    QCOMPARE(boxes.messages().size(), size_t(1));
+    QVERIFY2(boxes.messages()[0].text.contains(QStringLiteral("目次と印刷の画面は先生だけが使えます")), qPrintable(boxes.all()));
+
+    entered = QStringLiteral("sensei");
+    emit selection->catalogueRequested();
+    QCOMPARE(cycle->current(), ScreenCycle::Screen::Catalogue);
+    FakeCatalogue* catalogue = run.screens->catalogue;
+    QVERIFY(catalogue->isVisible());
+    QVERIFY(!selection->isVisible());
+    QCOMPARE(catalogue->activations, 1);
+
+    emit catalogue->backRequested();
+    QCOMPARE(cycle->current(), ScreenCycle::Screen::Selection);
+    QVERIFY(selection->isVisible());
+    QVERIFY(!catalogue->isVisible());
+    QCOMPARE(selection->reopenedWithoutContent, 1);
+
+    // A catalogue that cannot be loaded: said, and back to the selection screen.
+    catalogue->failNext = true;
+    emit selection->catalogueRequested();
+    QCOMPARE(cycle->current(), ScreenCycle::Screen::Selection);
+    QVERIFY(boxes.all().contains(QStringLiteral("関連図目次.txt")));
+    QCOMPARE(selection->reopenedWithoutContent, 2);
+    QVERIFY(!catalogue->isVisible());
 }
 
 void AppTest::leavingStartsTheLauncherOrSaysItIsMissing()

@@ -1,5 +1,6 @@
 #pragma once
-// Stand-ins for the selection and per-student screens: they count how often they were activated.
+// Stand-ins for the selection, per-student and catalogue screens: they count how often they were
+// activated.
 
 #include "app/screencycle.h"
 
@@ -10,7 +11,17 @@ class FakeSelection : public SelectionScreen {
     Q_OBJECT
 public:
     int activations = 0;
+    int reopenedWithoutContent = 0;
     void activate() override { ++activations; }
+    void reopenWithoutContent() override { ++reopenedWithoutContent; }
+};
+
+class FakeCatalogue : public CatalogueScreen {
+    Q_OBJECT
+public:
+    int activations = 0;
+    bool failNext = false; // the next activation throws a data error
+    void activate() override;
 };
 
 class FakeStudent : public StudentScreen {
@@ -25,8 +36,14 @@ class FakeScreens : public ScreenFactory {
 public:
     FakeSelection* selection = nullptr;
     FakeStudent* student = nullptr;
+    FakeCatalogue* catalogue = nullptr;
+    bool withCatalogue = false; // without: the catalogue screen is not available yet
     SelectionScreen* makeSelection(Session&) override { return selection = new FakeSelection; }
     StudentScreen* makeStudent(Session&) override { return student = new FakeStudent; }
+    CatalogueScreen* makeCatalogue(Session&) override
+    {
+        return withCatalogue ? catalogue = new FakeCatalogue : nullptr;
+    }
 };
 
 } // namespace kz::test

@@ -59,6 +59,32 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& title)
     return box.exec() == QMessageBox::Yes;
 }
 
+int askChoice(QWidget* parent, const QString& text, const QStringList& choices, const QString& title)
+{
+    if (g_capture) {
+        g_capture->m_messages.push_back({MessageIcon::Warning, title, text});
+        if (g_capture->choices.empty())
+            return 0;
+        const int chosen = g_capture->choices.front();
+        g_capture->choices.erase(g_capture->choices.begin());
+        return chosen;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        buttons.push_back(box.addButton(choices[i], i + 1 == choices.size() ? QMessageBox::RejectRole
+                                                                            : QMessageBox::AcceptRole));
+    if (!buttons.empty()) {
+        box.setDefaultButton(buttons.front());
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return int(i);
+    return int(choices.size()) - 1;
+}
+
 void showDataError(QWidget* parent, const DataError& error)
 {
     showMessage(parent, MessageIcon::Critical,

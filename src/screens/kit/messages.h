@@ -5,6 +5,7 @@
 #include "fieldfile/dataerror.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,10 @@ void showDataError(QWidget* parent, const DataError& error);
 void showNotice(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
 // A box with "はい" and "いいえ"; true for "はい".
 bool askYesNo(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
+// A box with the buttons `choices` (the first is the default; the last answers Esc). Returns the
+// index of the button pressed.
+int askChoice(QWidget* parent, const QString& text, const QStringList& choices,
+              const QString& title = QStringLiteral("注意"));
 
 // While an object of this class lives, boxes are recorded here instead of being shown (tests).
 class MessageCapture {
@@ -44,10 +49,13 @@ public:
     void clear() { m_messages.clear(); }
     // The answers of the next askYesNo boxes, in order; "はい" when none is left.
     std::vector<bool> answers;
+    // The buttons chosen in the next askChoice boxes, in order; the first button when none is left.
+    std::vector<int> choices;
 
 private:
     friend void showMessage(QWidget*, MessageIcon, const QString&, const QString&);
     friend bool askYesNo(QWidget*, const QString&, const QString&);
+    friend int askChoice(QWidget*, const QString&, const QStringList&, const QString&);
     std::vector<MessageRequest> m_messages;
     MessageCapture* m_previous;
 };

@@ -24,6 +24,9 @@ class SelectionScreen : public CycleScreen {
     Q_OBJECT
 public:
     using CycleScreen::CycleScreen;
+    // Back from the catalogue screen ("戻る"): the chosen content is 0 again and the screen loads
+    // afresh, the catalogue included (it may have been changed).
+    virtual void reopenWithoutContent() {}
 signals:
     void nameConfirmed();
     void catalogueRequested();
@@ -63,6 +66,16 @@ public:
 signals:
     void menuRequested();
     void againRequested();            // the visit's level once more
+};
+
+// The catalogue screen (目次と印刷, "印刷へ" on the selection screen, for teachers only); "戻る"
+// returns to the selection screen without a chosen content.
+class CatalogueScreen : public CycleScreen {
+    Q_OBJECT
+public:
+    using CycleScreen::CycleScreen;
+signals:
+    void backRequested();
 };
 
 // A teachers' screen opened from the per-student screen, which it returns to.

@@ -25,4 +25,10 @@ TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programFolder,
 // The text shown when no passcode is set.
 QString noTeacherPasscodeText();
 
+// A screen for teachers only (`what`, e.g. "目次と印刷の画面"): the same sign-in, but the screen
+// opens only with the right passcode. Otherwise (wrong, not given, none set, its record
+// unreadable) a message says why the screen stays closed, and the answer is false.
+bool askTeachersOnlyPasscode(QWidget* parent, const QString& programFolder, const QString& what,
+                             const PasscodePrompt& prompt = {});
+
 } // namespace kz

@@ -274,6 +274,14 @@ void namesel::resetContent()
     showContentPanel();
 }
 
+void namesel::reopenWithoutContent()
+{
+    m_session.visit.closeContent();
+    m_picked = 0;
+    m_prompt->setText(promptText());
+    openSelectionScreen();
+}
+
 void namesel::showContentPanel()
 {
     showWaiting(false);

@@ -60,6 +60,9 @@ public slots:
     void setGradeFilter(const QString& filter);
     // Forgets the chosen content (the catalogue screen's "戻る") and shows the content panel.
     void resetContent();
+    // The catalogue screen's "戻る": forgets the chosen content and loads the screen again with
+    // the catalogue as it is now.
+    void reopenWithoutContent() override;
     // The name "O.K.": confirms the chosen name.
     void confirmName();
 

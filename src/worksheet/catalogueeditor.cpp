@@ -1,0 +1,363 @@
+// The catalogue screen's catalogue: loading as Part 3.1 says, the three lists, editing, saving.
+#include "worksheet/catalogueeditor.h"
+
+#include "fieldfile/cp932.h"
+#include "fieldfile/fieldreader.h"
+#include "fieldfile/fieldwriter.h"
+#include "fieldfile/paths.h"
+#include "worksheet/catalogue.h"
+
+#include <QDir>
+
+namespace kz {
+
+namespace {
+
+const QString kCatalogueName = QStringLiteral("関連図目次.txt");
+
+bool endsInTxt(const QString& name)
+{
+    return name.endsWith(QStringLiteral("txt"));
+}
+
+// The name without its last four characters (".txt").
+QString stem(const QString& name)
+{
+    return name.left(name.size() - 4);
+}
+
+} // namespace
+
+bool fileListTakes(const QString& fileName)
+{
+    return endsInTxt(fileName) && !fileName.contains(QStringLiteral("（仮）"))
+           && !fileName.contains(QStringLiteral("関連図")) && !fileName.contains(QStringLiteral("目次"));
+}
+
+QStringList dataFolderListing(const QString& dataFolder)
+{
+    return QDir(dataFolder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void CatalogueEditor::setOwners(const QString& orgCode, const Roster& roster)
+{
+    m_orgCode = orgCode;
+    m_roster = roster;
+}
+
+QString CatalogueEditor::levelRowOf(const QString& fileName) const
+{
+    if (!endsInTxt(fileName))
+        return fileName; // a hand-made entry: shown as it is, without a label
+    return ownerLabel(fileName, m_orgCode, m_roster, OwnerLabelList::Level) + u'*' + stem(fileName);
+}
+
+QString CatalogueEditor::fileRowOf(const QString& fileName, bool* marked) const
+{
+    const QString row =
+        ownerLabel(fileName, m_orgCode, m_roster, OwnerLabelList::File) + u'*' + stem(fileName);
+    *marked = m_loadedRows.count(row) > 0;
+    return (*marked ? QStringLiteral("＊") : QStringLiteral(" ")) + row;
+}
+
+void CatalogueEditor::load(const CatalogueRead& read, const QStringList& folderNames)
+{
+    m_title.clear();
+    m_contents.clear();
+    m_loadState = LoadState::Whole;
+    m_loadNote.clear();
+    m_loadedStamp = read.stamp;
+
+    if (read.unreadable) {
+        m_loadState = LoadState::Unreadable;
+        m_loadNote = QStringLiteral("目次ファイル（%1）を読めません（%2）。空の目次を表示しています。"
+                                    "このままでは「記録」できません。")
+                         .arg(kCatalogueName, read.error);
+    } else if (!read.bytes) {
+        m_loadState = LoadState::Missing;
+        m_loadNote = QStringLiteral("目次ファイル（%1）がありません。「記録」を押すと新しく作ります。")
+                         .arg(kCatalogueName);
+    } else {
+        // An unreadable character ends the load there: what was read before it stays.
+        cp932::DecodeResult decoded = cp932::decode(*read.bytes);
+        if (decoded.badOffset) {
+            const qsizetype off = *decoded.badOffset;
+            const int line = int(read.bytes->left(off).count('\n')) + 1;
+            decoded = cp932::decode(read.bytes->left(off));
+            m_loadState = LoadState::PartlyRead;
+            m_loadNote = QStringLiteral("目次ファイルの%1行目にシフトJISとして読めない文字があります。"
+                                        "その手前までを表示しています。")
+                             .arg(line);
+        }
+        FieldReader in(decoded.text, kCatalogueName);
+        const QString marker = endMarker();
+        if (!in.atEnd())
+            m_title = in.text();
+        bool stop = false;
+        while (!stop && !in.atEnd()) {
+            if (m_contents.size() >= kMaxContents) {
+                m_loadState = LoadState::PartlyRead;
+                m_loadNote = QStringLiteral("目次ファイルのプログラムが%1個を超えています。初めの%1個を表示しています。")
+                                 .arg(kMaxContents);
+                break;
+            }
+            Content content;
+            content.name = in.text();
+            bool closed = false;
+            while (!in.atEnd()) {
+                const QString entry = in.text();
+                if (entry == marker) {
+                    closed = true;
+                    break;
+                }
+                if (content.worksheets.size() >= kMaxWorksheets) {
+                    m_loadState = LoadState::PartlyRead;
+                    m_loadNote = QStringLiteral("プログラム「%1」のレベルが%2個を超えています。"
+                                                "そこまでを表示しています。")
+                                     .arg(content.name)
+                                     .arg(kMaxWorksheets);
+                    stop = true;
+                    break;
+                }
+                content.worksheets.append({entry, levelRowOf(entry)});
+            }
+            if (!closed && !stop && m_loadState == LoadState::Whole) {
+                m_loadState = LoadState::CutShort;
+                m_loadNote = QStringLiteral("目次ファイルはプログラム「%1」の途中で終わっています（「%2」が"
+                                            "ありません）。読めたところまでを表示しています。")
+                                 .arg(content.name, marker);
+            }
+            m_contents.append(content);
+        }
+        if (m_loadState == LoadState::PartlyRead)
+            m_loadNote += QStringLiteral("「記録」すると、読めなかったところは目次からなくなります。");
+    }
+    if (m_title.isEmpty())
+        m_title = defaultTitle();
+
+    takeLoadedEntries();
+    m_current = 0;
+    m_active = ListSide::None;
+    m_selected.clear();
+    m_levelRow = -1;
+    rebuildFileList(folderNames);
+    if (!m_contents.isEmpty())
+        selectContent(1);
+}
+
+void CatalogueEditor::takeLoadedEntries()
+{
+    m_loadedTitle = m_title;
+    m_loadedContents = m_contents;
+    m_loadedRows.clear();
+    for (const Content& c : m_contents)
+        for (const Worksheet& w : c.worksheets)
+            m_loadedRows.insert(w.row);
+}
+
+QStringList CatalogueEditor::programRows() const
+{
+    QStringList rows;
+    for (const Content& c : m_contents)
+        rows << c.name;
+    return rows;
+}
+
+QString CatalogueEditor::currentContentName() const
+{
+    return m_current > 0 ? m_contents[m_current - 1].name : QString();
+}
+
+QStringList CatalogueEditor::levelRows() const
+{
+    QStringList rows;
+    if (m_current > 0)
+        for (const Worksheet& w : m_contents[m_current - 1].worksheets)
+            rows << w.row;
+    return rows;
+}
+
+bool CatalogueEditor::selectContent(int content)
+{
+    if (content < 1 || content > m_contents.size())
+        return false;
+    m_current = content;
+    m_levelRow = -1;
+    if (!m_contents[content - 1].worksheets.isEmpty())
+        selectLevelRow(0);
+    return true;
+}
+
+QStringList CatalogueEditor::fileRows() const
+{
+    QStringList rows;
+    for (const FileRow& f : m_files)
+        rows << f.row;
+    return rows;
+}
+
+void CatalogueEditor::rebuildFileList(const QStringList& folderNames)
+{
+    m_files.clear();
+    for (const QString& name : folderNames) {
+        if (!fileListTakes(name))
+            continue;
+        FileRow f;
+        f.fileName = name;
+        f.row = fileRowOf(name, &f.marked);
+        m_files.append(f);
+    }
+    m_filtered = false;
+    m_fileRow = -1;
+}
+
+void CatalogueEditor::remark()
+{
+    for (FileRow& f : m_files)
+        f.row = fileRowOf(f.fileName, &f.marked);
+}
+
+void CatalogueEditor::filter(const QString& text)
+{
+    if (!text.isEmpty()) {
+        for (qsizetype i = m_files.size() - 1; i >= 0; --i)
+            if (!m_files[i].row.contains(text))
+                m_files.removeAt(i);
+    }
+    m_filtered = true;
+    m_fileRow = -1;
+}
+
+bool CatalogueEditor::selectFileRow(int row)
+{
+    if (row < 0 || row >= m_files.size())
+        return false;
+    m_selected = m_files[row].fileName;
+    m_fileRow = row;
+    m_active = ListSide::Files;
+    return true;
+}
+
+bool CatalogueEditor::selectLevelRow(int row)
+{
+    if (m_current < 1 || row < 0 || row >= m_contents[m_current - 1].worksheets.size())
+        return false;
+    m_selected = m_contents[m_current - 1].worksheets[row].fileName;
+    m_levelRow = row;
+    m_active = ListSide::Levels;
+    return true;
+}
+
+QString CatalogueEditor::unwritable(const QString& value)
+{
+    if (value.contains(u'"'))
+        return QStringLiteral("「\"」は書けません");
+    if (value.contains(u'\r') || value.contains(u'\n'))
+        return QStringLiteral("改行は書けません");
+    bool lossless = true;
+    cp932::encode(value, &lossless);
+    if (!lossless)
+        return QStringLiteral("シフトJISで書けない文字があります");
+    return {};
+}
+
+CatalogueEditor::Outcome CatalogueEditor::addContent(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return {false, QStringLiteral("新しいプログラムの名前を入れてから「プログラム追加」を押してください。")};
+    if (name == endMarker())
+        return {false, QStringLiteral("「%1」は目次の区切りなので、プログラムの名前にできません。").arg(name)};
+    const QString why = unwritable(name);
+    if (!why.isEmpty())
+        return {false, QStringLiteral("プログラムの名前「%1」: %2。").arg(name, why)};
+    if (m_contents.size() >= kMaxContents)
+        return {false, QStringLiteral("プログラムは%1個までです。").arg(kMaxContents)};
+    m_contents.append({name, {}});
+    selectContent(int(m_contents.size()));
+    Outcome out{true, {}};
+    if (m_contents.size() > kSelectionContents)
+        out.message = QStringLiteral("プログラム「%1」を追加しました。ただし、名前の選択画面に出るのは初めの%2個のプログラムだけです。")
+                          .arg(name)
+                          .arg(kSelectionContents);
+    return out;
+}
+
+CatalogueEditor::Outcome CatalogueEditor::addLevel()
+{
+    if (m_current < 1)
+        return {false, QStringLiteral("レベルを追加するプログラムを、先にプログラム一覧で選んでください。")};
+    if (m_selected.isEmpty())
+        return {false, QStringLiteral("追加する問題ファイルを、先にファイル一覧で選んでください。")};
+    if (!paths::isContainedName(m_selected))
+        return {false, QStringLiteral("ファイル名「%1」はデータフォルダの外を指すため、追加できません。").arg(m_selected)};
+    const QString why = unwritable(m_selected);
+    if (!why.isEmpty())
+        return {false, QStringLiteral("ファイル名「%1」: %2。").arg(m_selected, why)};
+    Content& c = m_contents[m_current - 1];
+    if (c.worksheets.size() >= kMaxWorksheets)
+        return {false, QStringLiteral("1つのプログラムのレベル（問題ファイル）は%1個までです。").arg(kMaxWorksheets)};
+    c.worksheets.append({m_selected, levelRowOf(m_selected)});
+    const int count = int(c.worksheets.size());
+    selectLevelRow(0);
+    Outcome out{true, {}};
+    if (count > kSelectionWorksheets)
+        out.message = QStringLiteral("追加しました。ただし、名前の選択画面で使われるのは1つのプログラムの初めの%1個の問題ファイルだけです。")
+                          .arg(kSelectionWorksheets);
+    return out;
+}
+
+CatalogueEditor::Outcome CatalogueEditor::deleteLast()
+{
+    if (m_current < 1)
+        return {false, QStringLiteral("レベルを削除するプログラムを、先にプログラム一覧で選んでください。")};
+    Content& c = m_contents[m_current - 1];
+    const bool done = !c.worksheets.isEmpty();
+    if (done)
+        c.worksheets.removeLast();
+    m_levelRow = -1;
+    if (!c.worksheets.isEmpty())
+        selectLevelRow(0);
+    return {done, {}};
+}
+
+bool CatalogueEditor::changed() const
+{
+    return m_title != m_loadedTitle || m_contents != m_loadedContents;
+}
+
+std::optional<QByteArray> CatalogueEditor::fileBytes(QString* error) const
+{
+    FieldWriter out;
+    const auto put = [&](const QString& value, const QString& what) {
+        const QString why = unwritable(value);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1「%2」: %3。記録しませんでした。").arg(what, value, why);
+            return false;
+        }
+        out.quotedLine(value);
+        return true;
+    };
+    if (!put(m_title, QStringLiteral("目次の題名")))
+        return std::nullopt;
+    for (const Content& c : m_contents) {
+        if (!put(c.name, QStringLiteral("プログラム")))
+            return std::nullopt;
+        for (const Worksheet& w : c.worksheets)
+            if (!put(w.fileName, QStringLiteral("プログラム「%1」の問題ファイル").arg(c.name)))
+                return std::nullopt;
+        out.quotedLine(endMarker());
+    }
+    return out.bytes();
+}
+
+void CatalogueEditor::saved(const FileStamp& stamp)
+{
+    takeLoadedEntries();
+    m_loadedStamp = stamp;
+    m_loadState = LoadState::Whole;
+    m_loadNote.clear();
+    remark();
+}
+
+} // namespace kz
