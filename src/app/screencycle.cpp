@@ -370,7 +370,7 @@ void ScreenCycle::leaveCatalogue()
     m_wait->showWaiting();
     try {
         switchTo(Screen::Selection, m_selection);
-        // Part 3.1: "戻る" sets the selection screen's chosen content to 0.
+        // "戻る" sets the selection screen's chosen content to 0.
         m_selection->reopenWithoutContent();
     } catch (const DataError& e) {
         m_wait->hide();

@@ -1,4 +1,4 @@
-// The catalogue screen's catalogue: loading as Part 3.1 says, the three lists, editing, saving.
+// The catalogue screen's catalogue: loading, the three lists, editing, saving.
 #include "worksheet/catalogueeditor.h"
 
 #include "fieldfile/cp932.h"

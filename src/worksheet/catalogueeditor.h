@@ -1,11 +1,11 @@
 #pragma once
-// The catalogue as the catalogue screen (KanrenMokuji, Part 3.1) holds it, and the screen's rules:
+// The catalogue as the catalogue screen (KanrenMokuji) holds it, and the screen's rules:
 // the program list (contents), the level list (the current content's worksheets), the file list
 // (the eligible worksheet files of the data folder, marked "＊" when the catalogue as loaded lists
 // them), the filter, the selected worksheet, "プログラム追加", "レベル追加", "最後を削除" and the
 // bytes "記録" writes. The screen renders these lists and forwards clicks and keys.
 //
-// Rows are shown as the Part says: a level row is the owner label (five characters), "*" and the
+// Rows as the lists show them: a level row is the owner label (five characters), "*" and the
 // file name without its last four characters; a file row has the mark ("＊" or a blank) before
 // that. Each row also keeps the file's real name, so selecting and saving never rebuild a name
 // from a row's text.
@@ -55,7 +55,7 @@ public:
         bool marked = false;
     };
 
-    // How the last load went. Missing, CutShort and the limits are loaded as the Part says (what
+    // How the last load went. Missing, CutShort and the limits load as far as they go (what
     // was read stays, the title falls back to "地理ﾎﾟｲﾝﾄ"); `note` tells the teacher.
     enum class LoadState {
         Whole,

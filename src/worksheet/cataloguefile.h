@@ -1,5 +1,5 @@
 #pragma once
-// The catalogue file "関連図目次.txt" as the catalogue screen reads and rewrites it (Part 3.1):
+// The catalogue file "関連図目次.txt" as the catalogue screen reads and rewrites it:
 // what was loaded (a stamp of its bytes), and "記録", which never loses a catalogue.
 //
 // "記録" writes a complete new file beside the catalogue, flushes it and only then puts it in place

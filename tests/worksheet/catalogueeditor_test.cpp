@@ -1,4 +1,4 @@
-// The catalogue screen's rules (Part 3.1) without a display: loading (whole, missing, cut short,
+// The catalogue screen's rules without a display: loading (whole, missing, cut short,
 // beyond what the screen holds), the owner labels and marks, the eligible-file rule, the filter,
 // adding and deleting, the bytes "記録" writes, and the save that never loses a catalogue nor
 // another PC's save.
