@@ -1,5 +1,7 @@
 #include "paint/diagrampaint.h"
 
+#include "fieldfile/colour.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace kz::paint {
 
 QColor colour(long long value)
 {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return QColor(kz::colour::red(value), kz::colour::green(value), kz::colour::blue(value));
 }
 
 QFont pageFont(double pixels)
@@ -19,6 +21,16 @@ QFont pageFont(double pixels)
     return f;
 }
 
+namespace {
+
+// The size of `font` in device pixels, whether it was given in pixels or in points.
+double pixelsOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontMetricsF(font).height();
+}
+
+} // namespace
+
 void drawLabel(QPainter& p, const QRectF& r, const QString& text, const QColor& textColour,
                const QColor* fill, bool border, const QFont& font, bool fit)
 {
@@ -27,7 +39,7 @@ void drawLabel(QPainter& p, const QRectF& r, const QString& text, const QColor& 
         p.fillRect(r, *fill);
     if (border) {
         QPen pen(Qt::black);
-        pen.setWidthF(std::max(1.0, font.pixelSize() / 16.0));
+        pen.setWidthF(std::max(1.0, pixelsOf(font) / 16.0));
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -35,11 +47,11 @@ void drawLabel(QPainter& p, const QRectF& r, const QString& text, const QColor& 
         p.drawRect(r.adjusted(half, half, -half, -half));
     }
     if (!text.isEmpty()) {
-        const double inset = font.pixelSize() / 8.0;
+        const double inset = pixelsOf(font) / 8.0;
         const QRectF inner = r.adjusted(inset, 0, -inset, 0);
         const int flags = Qt::AlignCenter | Qt::TextWordWrap;
         QFont f = font;
-        if (fit) {
+        if (fit && f.pixelSize() > 0) {
             // Smaller until the wrapped text fits the label, never below a sixth of the size.
             for (int k = 0; k < 12; ++k) {
                 const QRectF need = QFontMetricsF(f).boundingRect(inner, flags, text);
@@ -67,12 +79,12 @@ void drawPicture(QPainter& p, const QRectF& r, const QImage& image, const QStrin
     } else {
         // A picture that cannot be found: its place and its name, so the page still works.
         p.fillRect(r, QColor(240, 240, 240));
-        QPen pen(Qt::darkGray, std::max(1.0, font.pixelSize() / 12.0), Qt::DashLine);
+        QPen pen(Qt::darkGray, std::max(1.0, pixelsOf(font) / 12.0), Qt::DashLine);
         p.setPen(pen);
         p.drawRect(r.adjusted(0, 0, -pen.widthF(), -pen.widthF()));
         p.setPen(Qt::black);
         p.setFont(font);
-        const double m = font.pixelSize() / 4.0;
+        const double m = pixelsOf(font) / 4.0;
         p.drawText(r.adjusted(m, m, -m, -m), Qt::AlignCenter | Qt::TextWordWrap, name);
     }
     p.restore();
