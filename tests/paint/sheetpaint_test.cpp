@@ -3,10 +3,10 @@
 #include "../preview/previewfixture.h"
 #include "pdftext.h"
 
+#include "guiapp.h"
 #include "paint/pdfpages.h"
 #include "paint/sheetpaint.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,14 +18,7 @@ namespace {
 
 class SheetPaint : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_sheetpaint";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kz::test::ensureGuiApplication(); }
 
     QString print(const PreviewScene& scene, PrintLayout layout)
     {

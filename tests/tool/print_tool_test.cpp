@@ -1,10 +1,10 @@
 // kanrenzu-tool print-worksheet and print-content on the demonstration tree: pages, their
 // orientation and the words on the question and answer sheets.
 #include "demotree.h"
+#include "guiapp.h"
 #include "pdftext.h"
 #include "tool/tool.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -18,14 +18,7 @@ struct ToolRun {
 
 class PrintTool : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_tool_print";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kz::test::ensureGuiApplication(); }
     ToolRun run(const QStringList& args)
     {
         ToolRun r;

@@ -1,0 +1,18 @@
+#pragma once
+// A GUI application for GoogleTest programs that draw (fonts need one); made once, offscreen
+// unless the environment says otherwise.
+
+#include <QGuiApplication>
+
+namespace kz::test {
+
+inline void ensureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "kanrenzu-test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance())
+        new QGuiApplication(argc, argv);
+}
+
+} // namespace kz::test
