@@ -122,9 +122,10 @@ QStringList sheetSentences(const QStringList& blankQuestions, SheetHalf half)
 
 namespace {
 
+// A dummy label, whichever width its star is written in: never on paper.
 bool starred(const QString& caption)
 {
-    return caption.startsWith(kStar);
+    return caption.startsWith(kStar) || caption.startsWith(u'*');
 }
 
 } // namespace
@@ -160,7 +161,7 @@ Diagram windowPage(const PreviewScene& scene, SheetHalf half, bool eraseLines)
         if (!l.shown)
             continue;
         const bool blue = l.textColour == colour::kBlue;
-        if (l.caption.startsWith(kStar) || l.caption.startsWith(u'*') || l.backColour == colour::kRed)
+        if (starred(l.caption) || l.backColour == colour::kRed)
             l.shown = false;
         if (half == SheetHalf::Question) {
             if (eraseLines)

@@ -65,7 +65,7 @@ struct SheetPlan {
     Diagram diagram;
     QStringList sentences;
 };
-// Labels whose caption begins with "＊" are left out; the question sheet leaves labels with black
+// Labels whose caption begins with "＊" (or "*") are left out; the question sheet leaves labels with black
 // text (the blanks) empty and the answer sheet fills them; a single border becomes a white box
 // with a black border.
 SheetPlan sheetPlan(const PreviewScene& scene, SheetHalf half);

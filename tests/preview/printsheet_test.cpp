@@ -123,6 +123,7 @@ protected:
     PreviewScene scene = t.show(titleRecord(QStringLiteral("花")) + labelRecord(1, QStringLiteral("がく"), 16711680)
                                 + labelRecord(2, QStringLiteral("柱頭"), 0)
                                 + labelRecord(3, QStringLiteral("＊胞子"), 0)
+                                + labelRecord(5, QStringLiteral("*花たく"), 16711680)
                                 + labelRecord(4, QStringLiteral("子房"), 255, {{8, "255"}, {18, "6000*500*255"}})
                                 + record({{2, "空欄問題"}, {11, "【1光】を受ける"}}));
 };
@@ -132,7 +133,7 @@ TEST_F(SheetHalves, blackLabelsAreEmptyOnTheQuestionSheetAndFilledOnTheAnswerShe
     const SheetPlan question = sheetPlan(scene, SheetHalf::Question);
     const SheetPlan answer = sheetPlan(scene, SheetHalf::Answer);
     EXPECT_EQ(texts(question.diagram), QStringList({"がく", "□", "子房"})) << "blue shows; red text shows too";
-    EXPECT_EQ(texts(answer.diagram), QStringList({"がく", "柱頭", "子房"})) << "a \"＊\" label on neither";
+    EXPECT_EQ(texts(answer.diagram), QStringList({"がく", "柱頭", "子房"})) << "a \"＊\" or \"*\" label on neither";
     EXPECT_EQ(question.title, QStringLiteral("花"));
     EXPECT_EQ(question.sentences, QStringList{QStringLiteral("【　　】を受ける")});
     EXPECT_EQ(answer.sentences, QStringList{QStringLiteral("【光】を受ける")});

@@ -11,8 +11,11 @@ inline void ensureGuiApplication()
     static int argc = 1;
     static char name[] = "kanrenzu-test";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
 }
 
 } // namespace kz::test

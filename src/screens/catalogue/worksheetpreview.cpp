@@ -273,6 +273,13 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
         m_printPanel->showSheets();
     });
     connect(printWindow, &QPushButton::clicked, this, &WorksheetPreview::printWindow);
+    // The sheets carry the title as the teacher corrects it here.
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_scene) {
+            m_scene->title = text;
+            refresh();
+        }
+    });
     connect(m_diagram, &PreviewDiagramView::labelMoved, this, [this] { m_diagram->update(); });
 }
 

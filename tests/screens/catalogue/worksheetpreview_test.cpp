@@ -186,10 +186,16 @@ void WorksheetPreviewTest::printingOnOnePageAndOnTwoPages()
     QVERIFY(panel->isVisible());
     QTest::mouseClick(find<QPushButton>(panel, "showSheets"), Qt::LeftButton);
 
+    // The title as the teacher corrected it in the title box.
+    auto* title = find<QLineEdit>(preview, "titleBox");
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, "2");
     DialogCapture dialogs;
     dialogs.fileNames = {f.pdf("one.pdf"), f.pdf("two.pdf")};
     QTest::mouseClick(find<QPushButton>(panel, "printSheets"), Qt::LeftButton);
     QCOMPARE(dialogs.captions, QStringList{noPrinterCaption()});
+    QCOMPARE(test::pdfText(f.pdf("one.pdf")).count(QStringLiteral("火山のしくみ2")), 2);
     QCOMPARE(test::pdfPageCount(f.pdf("one.pdf")), 1);
     const QSizeF one = test::pdfPageSize(f.pdf("one.pdf"), 1);
     QVERIFY(one.width() > one.height());
