@@ -119,6 +119,7 @@ PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent)
         hide();
         emit closed();
     });
+    back->setShortcut(QKeySequence(Qt::Key_Escape));
 }
 
 void PrintPanel::setScene(const PreviewScene* scene)

@@ -314,6 +314,7 @@ bool WorksheetPreview::showWorksheet(const QString& fullPath)
     const QFileInfo file(fullPath);
     WorksheetContext context;
     context.dataFolder = file.absolutePath() + u'/';
+    m_folder = file.absolutePath();
     context.roster = m_roster;
     try {
         m_scene = loadPreview(context, file.fileName());
@@ -389,7 +390,7 @@ void WorksheetPreview::choosePicture()
     if (!m_scene)
         return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("絵%1に入れる絵").arg(m_slot->value()),
-                                                      QFileInfo(m_scene->pictures[1].path).absolutePath(),
+                                                      m_folder,
                                                       QStringLiteral("絵 (*.png *.jpg *.jpeg *.bmp *.gif)"));
     loadPicture(m_slot->value(), path);
 }

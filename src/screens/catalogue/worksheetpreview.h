@@ -81,6 +81,7 @@ private:
 
     const Roster* m_roster;
     std::optional<PreviewScene> m_scene;
+    QString m_folder;   // the folder of the worksheet shown (pictures are offered from there)
     QLineEdit* m_title = nullptr;
     std::array<QLineEdit*, 5> m_dummies{};
     QLabel* m_maker = nullptr;
