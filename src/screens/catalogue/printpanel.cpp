@@ -52,7 +52,7 @@ bool printOn(QPrinter& printer, const std::function<void(paint::PageSink&)>& dra
 SheetPairView::SheetPairView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sheetPreview"));
-    setMinimumSize(420, 300);
+    setMinimumSize(320, 226);
 }
 
 void SheetPairView::showSheets(const PreviewScene* scene)

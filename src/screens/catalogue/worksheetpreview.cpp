@@ -43,7 +43,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 PreviewDiagramView::PreviewDiagramView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("previewDiagram"));
-    setMinimumSize(480, 360);
+    setMinimumSize(320, 240);
 }
 
 void PreviewDiagramView::setScene(PreviewScene* scene)
