@@ -3,6 +3,8 @@
 // output when a PC has no printer goes through QPrinter instead). Each page may have its own
 // orientation. The painter draws in device pixels of the page (1200 dpi).
 
+#include "paint/sheetpaint.h"
+
 #include <QPageLayout>
 #include <QString>
 #include <memory>
@@ -12,11 +14,11 @@ class QPdfWriter;
 
 namespace kz {
 
-class PdfPages {
+class PdfPages : public paint::PageSink {
 public:
     // Opens `path` for writing; error() says why when it cannot.
     PdfPages(const QString& path, QPageLayout::Orientation firstPage);
-    ~PdfPages();
+    ~PdfPages() override;
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
 
@@ -24,11 +26,12 @@ public:
     const QString& error() const { return m_error; }
 
     // The painter of the current page; only while isOpen().
-    QPainter& painter() { return *m_painter; }
+    QPainter& painter() override { return *m_painter; }
     // The current page in device pixels.
-    QRectF pageRect() const;
+    QRectF pageRect() const override;
+    double unitsPerPoint() const override { return 1200.0 / 72; }
     // Ends the current page and starts another.
-    void newPage(QPageLayout::Orientation orientation);
+    void newPage(QPageLayout::Orientation orientation) override;
     // Ends the document; false (with error()) when the file could not be written.
     bool finish();
 

@@ -14,6 +14,8 @@ int cmdResults(const Options& o, QTextStream& out, QTextStream& err);
 int cmdSummary(const Options& o, QTextStream& out, QTextStream& err);
 int cmdRanking(const Options& o, QTextStream& out, QTextStream& err);
 int cmdView(const Options& o, QTextStream& out, QTextStream& err);
+int cmdPrintWorksheet(const Options& o, QTextStream& out, QTextStream& err);
+int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err);
 int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.

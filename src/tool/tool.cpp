@@ -29,6 +29,10 @@ const CommandUsage kUsages[] = {
     {"summary", "summary CONTENT STUDENT\n    生徒のレベル別の回数・ポイント・ベスト"},
     {"ranking", "ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n    KIND は points、today-points、time"},
     {"view", "view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n    VIEW は today、period、personal"},
+    {"print-worksheet", "print-worksheet FILE --pdf OUT [--layout one|two]\n"
+                        "    問題ファイルを問題用紙と解答用紙にしてPDFに書き出す（one: 横1枚に並べる、two: 縦2枚、問題が先）"},
+    {"print-content", "print-content CONTENT --pdf OUT [--layout one|two]\n"
+                      "    内容の問題ファイルすべてを目次の順に一つのPDFに書き出す"},
     {"teacher-passcode", "teacher-passcode\n"
                          "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
                          "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
@@ -77,6 +81,8 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("summary"), cmdSummary},
         {QStringLiteral("ranking"), cmdRanking},
         {QStringLiteral("view"), cmdView},
+        {QStringLiteral("print-worksheet"), cmdPrintWorksheet},
+        {QStringLiteral("print-content"), cmdPrintContent},
         {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
     };
     return table;

@@ -288,7 +288,8 @@ void Loader::picture()
 
 void Loader::line(ConnectorLine* set, int capacity, int setNumber)
 {
-    int n = integer(3);
+    const int written = integer(3);
+    int n = written;
     if (setNumber >= 3 && n > 40)
         n -= 40;
     const int i = slot(n, capacity, QStringLiteral("Line%1").arg(setNumber));
@@ -311,6 +312,8 @@ void Loader::line(ConnectorLine* set, int capacity, int setNumber)
         }
     }
     set[i] = l;
+    if (setNumber >= 3)
+        (setNumber == 3 ? m_w.line3Written : m_w.line4Written)[written] = l;
 }
 
 void Loader::markerBox()

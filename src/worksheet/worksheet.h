@@ -111,6 +111,11 @@ struct Worksheet {
     std::array<ConnectorLine, kLine2 + 1> line2{};
     std::array<ConnectorLine, kLine34 + 1> line3{};
     std::array<ConnectorLine, kLine34 + 1> line4{};
+    // The third and fourth sets by the numbers written (1-80), widths as written: the preview
+    // shows every line of them, where the drill folds numbers above 40 onto 1-40.
+    static constexpr int kLine34Written = 80;
+    std::array<ConnectorLine, kLine34Written + 1> line3Written{};
+    std::array<ConnectorLine, kLine34Written + 1> line4Written{};
     std::array<Picture, kPictures + 1> pictures{};      // 1..10
     int pictureCount = 0;
     PictureRule pictureRule = PictureRule::Last;
@@ -143,6 +148,10 @@ QString worksheetTitleOfFile(const QString& fileName);
 // characters 1-5 are the school's own code (empty when the roster does not know the student),
 // otherwise "他塾生". The drill shows "by " followed by it.
 QString worksheetAuthor(const QString& fileName, const CommonData* common, const Roster* roster);
+
+// The student number in characters 7-10 of a worksheet file name, -1 when it is no number the
+// roster can hold.
+int worksheetAuthorNumber(const QString& fileName);
 
 // The next page's file name: the first ten characters of this page's name, the suffix, ".txt".
 QString nextPageName(const QString& fileName, const QString& suffix);

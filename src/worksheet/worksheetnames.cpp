@@ -16,22 +16,20 @@ namespace {
 constexpr int kPrefixLength = 10;
 const QChar kWideAsterisk(u'＊');
 
-// The student number in characters 7-10 of a file name, -1 when it is no number the roster
-// can hold.
-int authorNumber(const QString& fileName)
-{
-    const double v = text::leadingNumber(fileName.mid(6, 4));
-    if (v < 0 || v > Roster::kMaxStudent)
-        return -1;
-    return int(v);
-}
-
 bool ownSchool(const QString& fileName, const QString& orgCode)
 {
     return !orgCode.isEmpty() && fileName.size() >= 5 && fileName.left(5) == orgCode;
 }
 
 } // namespace
+
+int worksheetAuthorNumber(const QString& fileName)
+{
+    const double v = text::leadingNumber(fileName.mid(6, 4));
+    if (v < 0 || v > Roster::kMaxStudent)
+        return -1;
+    return int(v);
+}
 
 int allowanceFor(int itemCount)
 {
@@ -81,7 +79,7 @@ QString worksheetAuthor(const QString& fileName, const CommonData* common, const
 {
     if (!common || !ownSchool(fileName, common->orgCode))
         return QStringLiteral("他塾生");
-    const int n = authorNumber(fileName);
+    const int n = worksheetAuthorNumber(fileName);
     if (!roster || n < 0)
         return {};
     return text::trimBlanks(roster->rosterName(n));
@@ -92,7 +90,7 @@ QString ownerLabel(const QString& fileName, const QString& orgCode, const Roster
 {
     if (!ownSchool(fileName, orgCode))
         return QStringLiteral("他塾　　　");
-    const int n = authorNumber(fileName);
+    const int n = worksheetAuthorNumber(fileName);
     if (n < 0 || !roster.knows(n))
         return QStringLiteral("？？？　　");
     const QString pad = list == OwnerLabelList::Level ? QStringLiteral("＊＊＊＊＊　　　　　　")

@@ -1,9 +1,9 @@
 // A PDF written without a display: its pages in their orientations, and a clear error when the
 // file cannot be written.
+#include "guiapp.h"
 #include "paint/pdfpages.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,14 +14,7 @@ namespace {
 
 class PdfPagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_paint";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kz::test::ensureGuiApplication(); }
 };
 
 TEST_F(PdfPagesTest, writesALandscapePageAndThenAPortraitOne)

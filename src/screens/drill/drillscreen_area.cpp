@@ -4,6 +4,7 @@
 #include "drill/captions.h"
 #include "drill/drillscreen_support.h"
 #include "drill/page.h"
+#include "paint/diagrampaint.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,15 +51,7 @@ void DrillLabel::setLook(long long textColour, long long backColour, bool opaque
 void DrillLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (m_opaque)
-        p.fillRect(rect(), m_back);
-    if (m_border) {
-        p.setPen(QPen(Qt::black, 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    p.setPen(m_text);
-    p.setFont(font());
-    p.drawText(rect().adjusted(2, 0, -2, 0), int(alignment()) | Qt::TextWordWrap, text());
+    paint::drawLabel(p, rect(), text(), m_text, m_opaque ? &m_back : nullptr, m_border, font());
 }
 
 DrillPicture::DrillPicture(int number, QWidget* parent) : QWidget(parent), m_number(number)
@@ -79,23 +72,24 @@ void DrillPicture::setPicture(const QImage& image, const QString& name, bool bor
 void DrillPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!m_image.isNull()) {
-        const QSize s = m_image.size().scaled(size(), Qt::KeepAspectRatio);
-        const QRect r(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-        p.drawImage(r, m_image);
-    } else {
-        // A picture that cannot be found: its place and its name, so the page still works.
-        p.fillRect(rect(), QColor(240, 240, 240));
-        p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
-        p.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, m_name);
-    }
-    if (m_border) {
-        p.setPen(QPen(Qt::black, 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    paint::drawPicture(p, rect(), m_image, m_name, font());
+    if (m_border)
+        paint::drawBox(p, rect(), Qt::black, 1, nullptr);
+}
+
+DrillMarkerBox::DrillMarkerBox(int number, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("markerBox%1").arg(number));
+    setCursor(Qt::PointingHandCursor);
+    hide();
+}
+
+void DrillMarkerBox::paintEvent(QPaintEvent*)
+{
+    // A red box over what lies below it, which shows through.
+    QPainter p(this);
+    const QColor fill(255, 0, 0, 60);
+    paint::drawBox(p, rect(), paint::colour(kMarkerColour), 2, &fill);
 }
 
 // ---------------------------------------------------------------- area
@@ -139,13 +133,8 @@ DrillArea::DrillArea(QWidget* parent) : QWidget(parent)
         m_labels[i]->installEventFilter(this);
     }
     for (int i = 1; i <= 60; ++i) {
-        auto* box = new QFrame(this);
-        box->setObjectName(QStringLiteral("markerBox%1").arg(i));
-        box->setStyleSheet(QStringLiteral("QFrame { background: rgba(255, 0, 0, 60); border: 2px solid red; }"));
-        box->setCursor(Qt::PointingHandCursor);
-        box->installEventFilter(this);
-        box->hide();
-        m_boxes[i] = box;
+        m_boxes[i] = new DrillMarkerBox(i, this);
+        m_boxes[i]->installEventFilter(this);
     }
     m_comment = new QLabel(this);
     m_comment->setObjectName(QStringLiteral("commentBox"));
@@ -280,12 +269,9 @@ void DrillArea::paintEvent(QPaintEvent*)
     const Worksheet& sheet = m_page->sheet();
     const double px = m_scale * twips::PerPixel;   // screen pixels per pixel of the layout
     auto draw = [&](const ConnectorLine& l, long long colour, double width) {
-        if (!l.used)
-            return;
-        QPen pen(qtColour(colour));
-        pen.setWidthF(width * px);   // width 0: the thinnest line the screen has
-        p.setPen(pen);
-        p.drawLine(toArea(l.at.x1, l.at.y1), toArea(l.at.x2, l.at.y2));
+        // width 0: the thinnest line the screen has
+        if (l.used)
+            paint::drawLine(p, toArea(l.at.x1, l.at.y1), toArea(l.at.x2, l.at.y2), paint::colour(colour), width * px);
     };
     for (const ConnectorLine& l : sheet.line1)
         draw(l, 0, 1);
@@ -301,15 +287,12 @@ void DrillArea::paintMarkerLines(QPainter& p) const
     p.setRenderHint(QPainter::Antialiasing);
     const Worksheet& sheet = m_page->sheet();
     const double px = m_scale * twips::PerPixel;
-    QPen marker(qtColour(kMarkerColour));
-    marker.setWidthF(std::max(1.5, 2 * px));
-    p.setPen(marker);
     // From the label's centre to the box's centre: the label and the box cover the ends, so the
     // line runs visibly from the label's edge to the box's edge, over any picture between.
     for (int i = 1; i <= 40; ++i)
         if (m_page->markerLineVisible(i)) {
             const Segment& s = sheet.markerLines[i];
-            p.drawLine(toArea(s.x1, s.y1), toArea(s.x2, s.y2));
+            paint::drawLine(p, toArea(s.x1, s.y1), toArea(s.x2, s.y2), paint::colour(kMarkerColour), std::max(1.5, 2 * px));
         }
 }
 

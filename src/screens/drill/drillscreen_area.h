@@ -54,6 +54,16 @@ private:
     bool m_border = false;
 };
 
+// A marker box ("markerBox<i>").
+class DrillMarkerBox : public QWidget {
+    Q_OBJECT
+public:
+    DrillMarkerBox(int number, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
 class DrillArea : public QWidget {
     Q_OBJECT
 public:
@@ -97,7 +107,7 @@ private:
     double m_scale = 1.0 / 15;
     QPoint m_origin;
     std::array<DrillLabel*, 41> m_labels{};
-    std::array<QWidget*, 61> m_boxes{};
+    std::array<DrillMarkerBox*, 61> m_boxes{};
     std::array<DrillPicture*, 11> m_pictures{};
     QLabel* m_comment = nullptr;
     QWidget* m_lineLayer = nullptr;

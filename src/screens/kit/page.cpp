@@ -1,5 +1,7 @@
 #include "screens/kit/page.h"
 
+#include "paint/diagrampaint.h"
+
 #include "fieldfile/colour.h"
 
 #include <QEventLoop>
@@ -74,7 +76,7 @@ namespace kz {
 
 QColor qtColour(long long value)
 {
-    return QColor(colour::red(value), colour::green(value), colour::blue(value));
+    return paint::colour(value);
 }
 
 void waitWithEvents(int ms)

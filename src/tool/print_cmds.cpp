@@ -1,0 +1,149 @@
+// kanrenzu-tool commands that print worksheets into a PDF: print-worksheet and print-content.
+
+#include "tool/commands.h"
+
+#include "config/configuration.h"
+#include "paint/pdfpages.h"
+#include "paint/sheetpaint.h"
+#include "preview/previewscene.h"
+#include "roster/roster.h"
+#include "worksheet/catalogue.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <optional>
+
+namespace kz::tool {
+namespace {
+
+struct PrintArguments {
+    QStringList positional;
+    QString pdf;
+    PrintLayout layout = PrintLayout::OnePage;
+};
+
+PrintArguments printArguments(const Options& o, const QString& command)
+{
+    PrintArguments a;
+    for (int i = 0; i < o.args.size(); ++i) {
+        const QString& arg = o.args[i];
+        if (arg == QStringLiteral("--pdf") || arg == QStringLiteral("--layout")) {
+            if (i + 1 >= o.args.size())
+                throw UsageProblem{QStringLiteral("%1 の値がありません").arg(arg)};
+            const QString value = o.args[++i];
+            if (arg == QStringLiteral("--pdf")) {
+                a.pdf = value;
+            } else if (value == QStringLiteral("one")) {
+                a.layout = PrintLayout::OnePage;
+            } else if (value == QStringLiteral("two")) {
+                a.layout = PrintLayout::TwoPages;
+            } else {
+                throw UsageProblem{QStringLiteral("--layout は one（問題答えを1枚に）か two（2枚に分けて）です: %1").arg(value)};
+            }
+        } else if (arg.startsWith(QStringLiteral("--"))) {
+            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(arg)};
+        } else {
+            a.positional << arg;
+        }
+    }
+    if (a.positional.size() != 1)
+        throw UsageProblem{QStringLiteral("%1 の引数が正しくありません").arg(command)};
+    if (a.pdf.isEmpty())
+        throw UsageProblem{QStringLiteral("%1 には --pdf で書き出すファイルを指定してください").arg(command)};
+    return a;
+}
+
+// The worksheets' context: the data folder, and the roster for the maker's name when it reads.
+struct PrintContext {
+    Configuration config;
+    std::optional<Roster> roster;
+    WorksheetContext context;
+
+    PrintContext(const Options& o, QTextStream& err) : config(loadConfiguration(o.appFolder))
+    {
+        try {
+            roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
+        } catch (const DataError& e) {
+            err << QStringLiteral("注意: ") << e.text() << QStringLiteral("（作者名なしで続けます）\n");
+        }
+        context.dataFolder = config.paths.dataFolder;
+        context.common = &config.common;
+        context.roster = roster ? &*roster : nullptr;
+    }
+};
+
+// Draws the worksheets into `pdf`, each from a new page; a worksheet that cannot be read is told
+// on the standard error and left out. Returns how many were printed.
+int printInto(PdfPages& pdf, const PrintContext& pc, const QStringList& files, PrintLayout layout,
+              QTextStream& err)
+{
+    paint::PictureCache pictures;
+    int printed = 0;
+    for (const QString& file : files) {
+        std::optional<PreviewScene> scene;
+        try {
+            scene = loadPreview(pc.context, file);
+        } catch (const DataError& e) {
+            err << QStringLiteral("エラー: ") << e.text() << QStringLiteral("（印刷しません）\n");
+            continue;
+        }
+        if (printed > 0)
+            pdf.newPage(paint::pageOrientation(layout));
+        paint::printSheets(pdf, *scene, layout, pictures);
+        ++printed;
+    }
+    return printed;
+}
+
+int writePdf(const PrintContext& pc, const QStringList& files, const PrintArguments& a, QTextStream& out,
+             QTextStream& err)
+{
+    PdfPages pdf(a.pdf, paint::pageOrientation(a.layout));
+    if (!pdf.isOpen()) {
+        err << QStringLiteral("エラー: ") << pdf.error() << '\n';
+        return DataErrors;
+    }
+    const int printed = printInto(pdf, pc, files, a.layout, err);
+    if (printed == 0) {
+        pdf.finish();
+        QFile::remove(a.pdf);
+        err << QStringLiteral("エラー: 印刷できる問題ファイルがありません（PDFは作りませんでした）\n");
+        return DataErrors;
+    }
+    if (!pdf.finish()) {
+        err << QStringLiteral("エラー: ") << pdf.error() << '\n';
+        return DataErrors;
+    }
+    out << QStringLiteral("%1\t%2\n").arg(a.pdf).arg(printed);
+    return printed == files.size() ? Ok : DataErrors;
+}
+
+} // namespace
+
+int cmdPrintWorksheet(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const PrintArguments a = printArguments(o, QStringLiteral("print-worksheet"));
+    const PrintContext pc(o, err);
+    return writePdf(pc, a.positional, a, out, err);
+}
+
+int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const PrintArguments a = printArguments(o, QStringLiteral("print-content"));
+    const int content = contentArgument(a.positional[0]);
+    const PrintContext pc(o, err);
+    const Catalogue catalogue = readCatalogueForSelection(pc.config.paths);
+    if (content > catalogue.contents.size())
+        throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）").arg(content).arg(catalogue.contents.size())};
+    const CatalogueContent& c = catalogue.contents[content - 1];
+    QStringList files;
+    for (const CatalogueEntry& e : c.worksheets)
+        files << e.fileName;
+    if (files.isEmpty()) {
+        err << QStringLiteral("エラー: 内容 %1「%2」には問題ファイルがありません\n").arg(content).arg(c.name);
+        return DataErrors;
+    }
+    return writePdf(pc, files, a, out, err);
+}
+
+} // namespace kz::tool
