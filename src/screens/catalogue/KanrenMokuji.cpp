@@ -1,4 +1,5 @@
 #include "screens/catalogue/KanrenMokuji.h"
+#include "screens/catalogue/worksheetpreview.h"
 
 #include "fieldfile/paths.h"
 #include "screens/catalogue/choicelist.h"
@@ -179,18 +180,16 @@ void KanrenMokuji::build()
     connect(saveButton, &QPushButton::clicked, this, &KanrenMokuji::save);
     connect(backButton, &QPushButton::clicked, this, &KanrenMokuji::goBack);
 
-    // The preview's place: the worksheet preview is put into this container's layout.
+    // The preview of the selected worksheet, with its print panel.
     m_previewArea = new QWidget(this);
     m_previewArea->setObjectName(QStringLiteral("previewArea"));
     m_layout.place(m_previewArea, {5520, 660, 9720, 10440});
     auto* previewLayout = new QVBoxLayout(m_previewArea);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    m_placeholder = label(QString(), QStringLiteral("previewPlaceholder"), m_previewArea);
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setWordWrap(true);
-    m_placeholder->setFrameShape(QFrame::StyledPanel);
-    previewLayout->addWidget(m_placeholder);
-    m_previewArea->installEventFilter(this);
+    m_preview = new WorksheetPreview(&m_session.roster, m_previewArea);
+    previewLayout->addWidget(m_preview);
+    connect(this, &KanrenMokuji::worksheetSelected, m_preview,
+            [this](const QString& fullPath) { m_preview->showWorksheet(fullPath); });
 
     m_layout.place(label(QStringLiteral("↑↓: 選ぶ　Enter（ファイル一覧で）: レベル追加　Ctrl+F: 絞り込みの文字　"
                                         "Ctrl+S: 記録　Esc: 戻る"),
@@ -230,12 +229,6 @@ void KanrenMokuji::resizeEvent(QResizeEvent* event)
 
 bool KanrenMokuji::eventFilter(QObject* watched, QEvent* event)
 {
-    // The preview, once put into its place, takes the placeholder's.
-    if (watched == m_previewArea && event->type() == QEvent::ChildAdded && m_placeholder) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child != m_placeholder && child->isWidgetType())
-            m_placeholder->deleteLater();
-    }
     // Enter in the filter box: "絞り込み", or, when the list is already filtered, the whole list
     // filtered by the new text.
     if (watched == m_filterBox && event->type() == QEvent::KeyPress) {
@@ -310,8 +303,6 @@ void KanrenMokuji::activate()
         m_files->setFocus();
     if (!m_editor.selectedFile().isEmpty())
         showSelected();
-    else if (m_placeholder)
-        m_placeholder->setText(QStringLiteral("ここに選んだ問題が表示されます。"));
 }
 
 void KanrenMokuji::render()
@@ -345,12 +336,8 @@ void KanrenMokuji::showSelected()
     const std::optional<QString> path = paths::resolveInFolder(m_session.config.paths.dataFolder, name, &why);
     if (!path) {
         setNote(why, true);
-        if (m_placeholder)
-            m_placeholder->setText(why);
         return;
     }
-    if (m_placeholder)
-        m_placeholder->setText(QStringLiteral("ここに選んだ問題が表示されます。\n\n%1").arg(name));
     emit worksheetSelected(*path, name);
 }
 

@@ -4,8 +4,8 @@
 // of the data folder, and looks at any worksheet in the preview. The rules are CatalogueEditor's;
 // "記録" is saveCatalogueFile's (never losing a catalogue, nor another PC's save).
 //
-// The preview of the selected worksheet is another widget: it goes into the container
-// "previewArea" and is told what to show by worksheetSelected().
+// The preview of the selected worksheet (WorksheetPreview, with its print panel) fills the
+// container "previewArea" and shows what worksheetSelected() names.
 
 #include "platform/cataloguelock.h"
 #include "screens/kit/page.h"
@@ -22,6 +22,7 @@ namespace kz {
 
 struct Session;
 class ChoiceList;
+class WorksheetPreview;
 
 class KanrenMokuji : public CatalogueScreen {
     Q_OBJECT
@@ -34,8 +35,9 @@ public:
     void activate() override;
 
     const CatalogueEditor& editor() const { return m_editor; }
-    // The container of the worksheet preview (objectName "previewArea", with a layout).
+    // The container of the worksheet preview (objectName "previewArea").
     QWidget* previewArea() const { return m_previewArea; }
+    WorksheetPreview* preview() const { return m_preview; }
 
     static QString savedText(const QDateTime& at);
     // The question when another PC saved the catalogue after this screen loaded it; the choices
@@ -90,7 +92,7 @@ private:
     QLineEdit* m_newProgram = nullptr;
     ChoiceList* m_levels = nullptr;
     QWidget* m_previewArea = nullptr;
-    QPointer<QLabel> m_placeholder;
+    WorksheetPreview* m_preview = nullptr;
     bool m_savedNote = false; // the note says the catalogue was saved
 };
 

@@ -14,6 +14,7 @@
 #include "platform/passcode.h"
 #include "platform/soundoutput.h"
 #include "screens/catalogue/KanrenMokuji.h"
+#include "screens/catalogue/worksheetpreview.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
 #include "screens/roster/namesel.h"
@@ -503,17 +504,15 @@ private slots:
         QCOMPARE(shown->count(), 1);
     }
 
-    void thePreviewTakesThePlaceholdersPlace()
+    void theSelectedWorksheetIsShownInThePreview()
     {
         open();
-        QWidget* area = find<QWidget>(*screen, "previewArea");
-        QVERIFY(area->findChild<QLabel*>(QStringLiteral("previewPlaceholder")));
-        auto* preview = new QWidget;
-        preview->setObjectName(QStringLiteral("WorksheetPreview"));
-        area->layout()->addWidget(preview);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!area->findChild<QLabel*>(QStringLiteral("previewPlaceholder")));
-        QTRY_COMPARE(preview->geometry(), area->rect());
+        auto* preview = find<WorksheetPreview>(*screen, "worksheetPreview");
+        QVERIFY(preview->scene());
+        QCOMPARE(preview->scene()->fileName, kMap);
+        clickRow(files(), 1);
+        QCOMPARE(preview->scene()->fileName, lastShown());
+        QTRY_COMPARE(preview->geometry(), find<QWidget>(*screen, "previewArea")->rect());
     }
 
     // ---- The way in and out: the selection screen's "印刷へ" through the cycle ----
