@@ -57,7 +57,7 @@ struct GraphFigures {
     QString title;     // the catalogue title, " ", the level's caption
 
     std::vector<GraphAttempt> attempts; // the student's attempts at the level, in file order
-    int countedAttempts = 0;            // n: attempts below 1800
+    int countedAttempts = 0;            // n: attempts below 1800, the count of the summary
     int slowest = 0;                    // tmax
     int timeScale = 10;                 // T
 
