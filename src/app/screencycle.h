@@ -5,6 +5,8 @@
 //   per-student --drillRequested()--> drill (begin(), at the visit's chosen level)
 //   drill --finished()--> finish screen (activate())      drill --backToStudent()--> per-student
 //   finish --menuRequested()--> per-student               finish --againRequested()--> drill
+//   per-student --graphRequested(), printRequested()--> graph (open()) --backRequested()-->
+//       per-student as it was left (no new activation)
 //   any screen --fatalError(QString)--> the program ends
 //   selection --launcherRequested()--> back to the launcher (the program ends)
 // The waiting screen (BASEFRM) covers every change. The kinds of screen and their signals are
@@ -36,12 +38,13 @@ public:
     virtual FinishScreen* makeFinish(Session& session);
     // The teachers' screens of the per-student screen; nullptr: not available yet (said so).
     virtual ToolScreen* makeLevelEditor(Session& session);
+    virtual GraphScreen* makeGraph(Session& session);
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor };
+    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Graph };
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
@@ -52,6 +55,7 @@ public:
     DrillScreen* drillScreen() const { return m_drill; }
     FinishScreen* finishScreen() const { return m_finish; }
     ToolScreen* levelEditorScreen() const { return m_levelEditor; }
+    GraphScreen* graphScreen() const { return m_graph; }
     QWidget* currentWidget() const;
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
@@ -70,6 +74,7 @@ public slots:
     void openLevelEditor();
     void openGraph();
     void openPrint();
+    void returnToStudent(); // the graph's backRequested(): the per-student screen as it was
     void openCatalogue();
     void leave();           // launcherRequested()
 
@@ -88,8 +93,9 @@ private:
     void watch(CycleScreen* screen);
     void switchTo(Screen screen, QWidget* widget);
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
-    std::array<QWidget*, 5> screens() const;
+    std::array<QWidget*, 6> screens() const;
     void tell(QWidget* screen, const QString& text);
+    void openGraphScreen(bool othersShown);
 
     Session& m_session;
     std::unique_ptr<ScreenFactory> m_factory;
@@ -98,6 +104,7 @@ private:
     QPointer<DrillScreen> m_drill;
     QPointer<FinishScreen> m_finish;
     QPointer<ToolScreen> m_levelEditor;
+    QPointer<GraphScreen> m_graph;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

@@ -3,6 +3,7 @@
 #include "screens/kit/session.h"
 #include "screens/drill/MainFrm.h"
 #include "screens/results/FrmSyuuryou.h"
+#include "screens/results/graphpanel.h"
 #include "screens/results/seisekitime1.h"
 #include "screens/roster/namesel.h"
 #include "screens/settings/FrmTimeData.h"
@@ -17,6 +18,7 @@ public:
     DrillScreen* makeDrill(Session& session) override { return new MainFrm(session); }
     FinishScreen* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
     ToolScreen* makeLevelEditor(Session& session) override { return new FrmTimeData(session); }
+    GraphScreen* makeGraph(Session& session) override { return new GraphPanel(session); }
 };
 
 } // namespace

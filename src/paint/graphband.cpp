@@ -36,11 +36,16 @@ QPen linePen(const GraphStyle& style, double units, const QColor& colour = Qt::b
 }
 
 // The font at `multiple` times the base size, made smaller when its lines would not fit `room`
-// pixels (a small window): the same rule on every target.
-QFont fittedFont(const GraphStyle& style, double multiple, double room, QPaintDevice* device)
+// pixels high (a small window) or `text` would not fit `width`: the same rule on every target.
+QFont fittedFont(const GraphStyle& style, double multiple, double room, QPaintDevice* device,
+                 const QString& text = QString(), double width = 0)
 {
     QFont f = graphFont(style, multiple);
-    while (f.pixelSize() > 4 && QFontMetricsF(f, device).height() > room)
+    auto tooBig = [&] {
+        const QFontMetricsF m(f, device);
+        return m.height() > room || (width > 0 && m.horizontalAdvance(text) > width);
+    };
+    while (f.pixelSize() > 4 && tooBig())
         f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
@@ -132,8 +137,9 @@ void drawGraphBand(QPainter& p, const QRectF& s, const GraphFigures& f, double t
 
     p.setPen(Qt::black);
     const double titleSize = printing ? kTitleSizePrinter : kTitleSizeScreen;
-    writeAt(p, fittedFont(style, titleSize, (kFrameBottomY - kTitleY) * c, p.device()), x(kTitleX),
-            y(kTitleY), f.title);
+    writeAt(p, fittedFont(style, titleSize, (kFrameBottomY - kTitleY) * c, p.device(), f.title,
+                          s.right() - x(kTitleX)),
+            x(kTitleX), y(kTitleY), f.title);
 
     // The axes, with the time scale written at the top of the vertical one and 0 at its foot.
     p.setPen(linePen(style, kFrameLineWidth));

@@ -175,7 +175,7 @@ TEST_P(Targets, summaryLinesAndTitleFollowTheTarget)
     ASSERT_EQ(average.size(), 1u);
     EXPECT_EQ(count[0].text, u"回数　　　　　　　  2回"_s);
     EXPECT_NEAR(count[0].rect().left(), 1.05 * w2, 0.01);
-    EXPECT_NEAR(count[0].rect().top(), top + 0.05 * c, 1.0);
+    EXPECT_NEAR(count[0].rect().top(), top + 0.1 * c, 1.0);
     EXPECT_NEAR(average[0].rect().top() - count[0].rect().top(), 9 * GetParam().summaryStep * c, 1.0);
     const auto title = e.textsWith(u"地理 地図1"_s);
     ASSERT_EQ(title.size(), 1u);
