@@ -29,6 +29,9 @@ const CommandUsage kUsages[] = {
     {"summary", "summary CONTENT STUDENT\n    生徒のレベル別の回数・ポイント・ベスト"},
     {"ranking", "ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n    KIND は points、today-points、time"},
     {"view", "view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n    VIEW は today、period、personal"},
+    {"graph", "graph CONTENT --pdf OUT [--student S | --grade ITEM] [--levels A-B]\n"
+              "    成績グラフをA4縦のPDFに書く（1ページに3レベル、--levels を省くと全レベル）。"
+              "--grade はその学年の全員を名簿順に、一人ずつ新しいページから"},
     {"teacher-passcode", "teacher-passcode\n"
                          "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
                          "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
@@ -78,6 +81,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("ranking"), cmdRanking},
         {QStringLiteral("view"), cmdView},
         {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
+        {QStringLiteral("graph"), cmdGraph},
     };
     return table;
 }
