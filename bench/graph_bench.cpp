@@ -1,6 +1,7 @@
 // The results graph on a results file of 1,000,000 records, offscreen: from "グラフ" until the
 // first three bands are painted on the panel (the target is under 200 ms), and its two parts,
 // working out the figures and drawing the bands.
+#include "bigschool.h"
 #include "millionrecords.h"
 
 #include "paint/graphband.h"
@@ -21,28 +22,10 @@ namespace {
 
 using namespace kz;
 
-// 2000 students on the roster (every odd number, as the results file has them) over nine grades.
-Roster everyOddStudent()
-{
-    Roster r;
-    r.schoolYear = 2026;
-    for (int s = 1; s <= 5000 && r.listed.size() < bench::kStudents; s += 2) {
-        RosterEntry e;
-        e.studentNumber = s;
-        e.cohortYear = 2026 - (s % 9 + 1) - 6;
-        e.studentName = QStringLiteral("生徒%1").arg(s).leftJustified(20, u' ');
-        r.listed.append(e);
-        r.names[s] = e.studentName;
-        r.cohortYears[s] = e.cohortYear;
-        r.gradeLabels[s] = fullWidthGradeLabel(s % 9 + 1);
-    }
-    return r;
-}
-
 // A teacher's session on the file, counted as the per-student screen counts it when it opens.
 struct School {
-    bench::Fixture& file = bench::millionRecords();
-    FixedClock clock{bench::kNow};
+    ::bench::Fixture& file = ::bench::millionRecords();
+    FixedClock clock{::bench::kNow};
     SeededRandom random{1};
     SilentSoundOutput output;
     CuePlayer cues{SoundCueList(), output, random};
@@ -52,10 +35,10 @@ struct School {
     {
         session.config.paths.programData = file.dir.path() + u'/';
         session.catalogue.title = QStringLiteral("関連図ドリル");
-        session.roster = everyOddStudent();
+        session.roster = kz::bench::bigSchoolRoster();
         session.visit.open(1, session.catalogue.title, file.table);
         session.visit.confirmStudent({7, session.roster.names[7], session.roster.gradeLabels[7]}, 0, true);
-        countAttempts(session.tables, session.resultsFile(), session.visit.levels(), bench::kNow);
+        countAttempts(session.tables, session.resultsFile(), session.visit.levels(), ::bench::kNow);
     }
 };
 
@@ -86,7 +69,7 @@ void BM_GraphFiguresOfThreeLevels(benchmark::State& state)
                          s.session.catalogue.title, QStringLiteral("全学年")};
     for (auto _ : state) {
         const std::vector<NumberedRecord> records = s.session.resultsFile().readLast(kPeriodWindow);
-        const GraphStudentRun run = graphStudentRun(records, in, 7, {1, 2, 3}, bench::kNow);
+        const GraphStudentRun run = graphStudentRun(records, in, 7, {1, 2, 3}, ::bench::kNow);
         benchmark::DoNotOptimize(run.figures.size());
     }
 }
@@ -98,7 +81,7 @@ void BM_GraphDrawThreeBands(benchmark::State& state)
     const GraphInputs in{s.session.tables, s.session.roster, s.session.visit.levels(),
                          s.session.catalogue.title, QStringLiteral("全学年")};
     const GraphStudentRun run = graphStudentRun(s.session.resultsFile().readLast(kPeriodWindow), in, 7,
-                                                {1, 2, 3}, bench::kNow);
+                                                {1, 2, 3}, ::bench::kNow);
     QImage image(1024, 768, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);

@@ -3,10 +3,10 @@
 #include "paint/graphband.h"
 
 #include "casenames.h"
+#include "guiapp.h"
 #include "recordingdevice.h"
 #include "viewsfixture.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace kz {
@@ -27,14 +27,7 @@ std::vector<test::DrawnText> bestLabels(const test::RecordingEngine& e)
 
 class GraphDrawing : public test::School {
 public:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_paint";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kz::test::ensureGuiApplication("test_graph_drawing"); }
     void SetUp() override
     {
         roster = test::makeRoster({{1, 8, u"太郎"}, {2, 5, u"花子"}});

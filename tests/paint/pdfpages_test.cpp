@@ -2,8 +2,9 @@
 // file cannot be written.
 #include "paint/pdfpages.h"
 
+#include "guiapp.h"
+
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,14 +15,7 @@ namespace {
 
 class PdfPagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_paint";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kz::test::ensureGuiApplication("test_paint"); }
 };
 
 TEST_F(PdfPagesTest, writesALandscapePageAndThenAPortraitOne)

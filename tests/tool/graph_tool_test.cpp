@@ -3,10 +3,10 @@
 // written.
 #include "casenames.h"
 #include "demotree.h"
+#include "guiapp.h"
 #include "tool/tool.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,14 +28,7 @@ struct ToolRun {
 
 class GraphTool : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_tool_graph";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kz::test::ensureGuiApplication("test_tool_graph"); }
     ToolRun run(const QStringList& args)
     {
         ToolRun r;
