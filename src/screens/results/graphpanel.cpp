@@ -72,7 +72,7 @@ void GraphPanel::buildLists()
     fixed.setFamilies(graphFont(GraphStyle(), 1).families());
     m_others->setFont(fixed);
     m_others->hide();
-    m_placed.place(m_others, {11400, 3980, 3840, 4560}, 9);
+    m_placed.place(m_others, {11400, 3980, 3840, 4560}, 8.5);
     connect(m_others, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_selecting && isVisible())
             draw();
