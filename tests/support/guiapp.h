@@ -5,7 +5,8 @@
 
 namespace kz::test {
 
-// Makes the program's QGuiApplication once; the tests run on the platform of QT_QPA_PLATFORM.
+// Makes the program's QGuiApplication once, on the offscreen platform unless QT_QPA_PLATFORM
+// names another: these tests never need a display.
 inline void ensureGuiApplication(const char* programName)
 {
     static int argc = 1;
@@ -13,6 +14,8 @@ inline void ensureGuiApplication(const char* programName)
     static char* argv[] = {name, nullptr};
     if (QGuiApplication::instance())
         return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qstrncpy(name, programName, sizeof name);
     new QGuiApplication(argc, argv);
 }
