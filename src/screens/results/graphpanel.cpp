@@ -22,6 +22,7 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
+    b->setAutoDefault(true); // Enter presses the button that has the keyboard
     return b;
 }
 
