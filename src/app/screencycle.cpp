@@ -30,6 +30,11 @@ CatalogueScreen* ScreenFactory::makeCatalogue(Session&)
     return nullptr;
 }
 
+GraphScreen* ScreenFactory::makeGraph(Session&)
+{
+    return nullptr;
+}
+
 // Shows a notice over `screen` and gives the screen the keyboard back: without a window manager
 // the focus does not return by itself when the box closes.
 void ScreenCycle::tell(QWidget* screen, const QString& text)
@@ -55,6 +60,7 @@ ScreenCycle::ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factor
 ScreenCycle::~ScreenCycle()
 {
     delete m_catalogue.data();
+    delete m_graph.data();
     delete m_levelEditor.data();
     delete m_finish.data();
     delete m_drill.data();
@@ -77,6 +83,8 @@ QWidget* ScreenCycle::currentWidget() const
         return m_levelEditor;
     case Screen::Catalogue:
         return m_catalogue;
+    case Screen::Graph:
+        return m_graph;
     default:
         return nullptr;
     }
@@ -84,7 +92,7 @@ QWidget* ScreenCycle::currentWidget() const
 
 std::array<QWidget*, 6> ScreenCycle::screens() const
 {
-    return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue};
+    return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue, m_graph};
 }
 
 void ScreenCycle::hideOthers(QWidget* keep)
@@ -317,12 +325,40 @@ void ScreenCycle::openLevelEditor()
 
 void ScreenCycle::openGraph()
 {
-    tell(m_student, notReadyText(QStringLiteral("グラフ画面")));
+    openGraphScreen(false);
 }
 
 void ScreenCycle::openPrint()
 {
-    tell(m_student, notReadyText(QStringLiteral("成績の印刷")));
+    openGraphScreen(true);
+}
+
+void ScreenCycle::openGraphScreen(bool othersShown)
+{
+    if (m_ended || !m_student)
+        return;
+    m_wait->showWaiting();
+    if (!m_graph) {
+        m_graph = m_factory->makeGraph(m_session);
+        if (!m_graph) {
+            m_wait->hide();
+            tell(m_student, notReadyText(QStringLiteral("グラフ画面")));
+            return;
+        }
+        watch(m_graph);
+        connect(m_graph, &ToolScreen::backRequested, this, &ScreenCycle::returnToStudent);
+    }
+    const QString filter = m_student->gradeFilter();
+    switchTo(Screen::Graph, m_graph);
+    // The graph reads the results file itself and says so when it cannot.
+    m_graph->open(filter, othersShown);
+}
+
+void ScreenCycle::returnToStudent()
+{
+    if (m_ended || !m_student)
+        return;
+    switchTo(Screen::Student, m_student);
 }
 
 void ScreenCycle::openCatalogue()

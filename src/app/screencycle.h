@@ -5,6 +5,8 @@
 //   per-student --drillRequested()--> drill (begin(), at the visit's chosen level)
 //   drill --finished()--> finish screen (activate())      drill --backToStudent()--> per-student
 //   finish --menuRequested()--> per-student               finish --againRequested()--> drill
+//   per-student --graphRequested(), printRequested()--> graph (open()) --backRequested()-->
+//       per-student as it was left (no new activation)
 //   any screen --fatalError(QString)--> the program ends
 //   selection --launcherRequested()--> back to the launcher (the program ends)
 //   selection --catalogueRequested()--> the teachers' passcode --> catalogue screen
@@ -41,12 +43,14 @@ public:
     virtual ToolScreen* makeLevelEditor(Session& session);
     // The catalogue screen of the selection screen's "印刷へ"; nullptr: not available yet (said so).
     virtual CatalogueScreen* makeCatalogue(Session& session);
+    // The results graph of "個人ﾀｲﾑ"'s "グラフ" and "印刷"; nullptr: not available yet (said so).
+    virtual GraphScreen* makeGraph(Session& session);
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue };
+    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue, Graph };
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
@@ -58,6 +62,7 @@ public:
     FinishScreen* finishScreen() const { return m_finish; }
     ToolScreen* levelEditorScreen() const { return m_levelEditor; }
     CatalogueScreen* catalogueScreen() const { return m_catalogue; }
+    GraphScreen* graphScreen() const { return m_graph; }
     QWidget* currentWidget() const;
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
@@ -81,6 +86,7 @@ public slots:
     void openLevelEditor();
     void openGraph();
     void openPrint();
+    void returnToStudent(); // the graph's backRequested(): the per-student screen as it was
     void openCatalogue();   // catalogueRequested(): only with the teachers' passcode
     void leaveCatalogue();  // the catalogue's backRequested(): the selection, without a content
     void leave();           // launcherRequested()
@@ -102,6 +108,7 @@ private:
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
     std::array<QWidget*, 6> screens() const;
     void tell(QWidget* screen, const QString& text);
+    void openGraphScreen(bool othersShown);
 
     Session& m_session;
     std::unique_ptr<ScreenFactory> m_factory;
@@ -112,6 +119,7 @@ private:
     QPointer<ToolScreen> m_levelEditor;
     QPointer<CatalogueScreen> m_catalogue;
     PasscodePrompt m_passcodePrompt;
+    QPointer<GraphScreen> m_graph;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

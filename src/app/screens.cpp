@@ -4,6 +4,7 @@
 #include "screens/catalogue/KanrenMokuji.h"
 #include "screens/drill/MainFrm.h"
 #include "screens/results/FrmSyuuryou.h"
+#include "screens/results/graphpanel.h"
 #include "screens/results/seisekitime1.h"
 #include "screens/roster/namesel.h"
 #include "screens/settings/FrmTimeData.h"
@@ -19,6 +20,7 @@ public:
     FinishScreen* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
     ToolScreen* makeLevelEditor(Session& session) override { return new FrmTimeData(session); }
     CatalogueScreen* makeCatalogue(Session& session) override { return new KanrenMokuji(session); }
+    GraphScreen* makeGraph(Session& session) override { return new GraphPanel(session); }
 };
 
 } // namespace

@@ -18,7 +18,7 @@ PdfPages::PdfPages(const QString& path, QPageLayout::Orientation firstPage) : m_
     }
     probe.close();
     m_writer = std::make_unique<QPdfWriter>(path);
-    m_writer->setResolution(1200);
+    m_writer->setResolution(kDotsPerInch);
     m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), firstPage, QMarginsF()));
     m_writer->setCreator(QStringLiteral("kanrenzu"));
     m_painter = std::make_unique<QPainter>();

@@ -16,6 +16,8 @@ namespace kz {
 
 class PdfPages : public paint::PageSink {
 public:
+    static constexpr int kDotsPerInch = 1200;
+
     // Opens `path` for writing; error() says why when it cannot.
     PdfPages(const QString& path, QPageLayout::Orientation firstPage);
     ~PdfPages() override;

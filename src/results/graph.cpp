@@ -25,7 +25,7 @@ QStringList summaryLines(const GraphFigures& f)
     const bool counted = f.countedAttempts > 0;
     const bool school = f.schoolCount > 0;
     QStringList s;
-    s << QStringLiteral("回数　　　　　　　") + rightNumber(f.attempts.size(), 3) + QStringLiteral("回");
+    s << QStringLiteral("回数　　　　　　　") + rightNumber(f.countedAttempts, 3) + QStringLiteral("回");
     s << QStringLiteral("タイム  　　 　    本人 / 塾全体");
     s << QStringLiteral("　　順位　　　　") + orDashes(f.timeRank > 0, rightNumber(f.timeRank, 4), 4)
             + QStringLiteral("位");

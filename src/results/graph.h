@@ -57,7 +57,7 @@ struct GraphFigures {
     QString title;     // the catalogue title, " ", the level's caption
 
     std::vector<GraphAttempt> attempts; // the student's attempts at the level, in file order
-    int countedAttempts = 0;            // n: attempts below 1800
+    int countedAttempts = 0;            // n: attempts below 1800, the count of the summary
     int slowest = 0;                    // tmax
     int timeScale = 10;                 // T
 
@@ -85,7 +85,9 @@ constexpr double kFrameTopY = 0.0, kFrameBottomY = 0.09; // two lines across the
 constexpr double kTitleX = 0.7, kTitleY = 0.01;
 constexpr double kAxisLeftX = 0.2, kAxisRightX = 0.9;
 constexpr double kAxisBottomY = 0.8, kAxisTopY = 0.1;
-constexpr double kSummaryX = 1.05, kSummaryY = 0.05;
+// The summary starts below the title's frame: higher up, its first line would cross the frame's
+// lower line and run into a long title.
+constexpr double kSummaryX = 1.05, kSummaryY = 0.1;
 constexpr int kScreenLineWidth = 5, kFrameLineWidth = 2, kDotLineWidth = 2;
 constexpr int kOpeningTextSize = 6; // the base text size after "グラフ"
 // Text sizes as multiples of the base size.

@@ -17,6 +17,7 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err);
 int cmdPrintWorksheet(const Options& o, QTextStream& out, QTextStream& err);
 int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err);
 int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err);
+int cmdGraph(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.
 void writeRow(QTextStream& out, const QStringList& cells);

@@ -1,6 +1,7 @@
 // kanrenzu-tool commands over the results file: results, summary, ranking and view.
 
 #include "tool/commands.h"
+#include "tool/contentdata.h"
 
 #include "config/configuration.h"
 #include "config/leveltable.h"
@@ -21,7 +22,6 @@
 #include <memory>
 
 namespace kz::tool {
-namespace {
 
 // Sleeps while another PC holds the results file; after a second of it, says so once on the
 // standard error, so that an administrator knows why nothing happens.
@@ -48,34 +48,17 @@ void expectContent(const Catalogue& catalogue, int content)
                                .arg(catalogue.contents.size())};
 }
 
-// One content with everything the results commands need, read as the program reads it.
-struct ContentData {
-    Configuration config;
-    Catalogue catalogue;
-    LevelTable levels;
-    Roster roster;
-    PosixRecordStore store{false};
-    std::unique_ptr<ResultsFile> file;
-    ResultTables tables;
-
-    ContentData(const Options& o, int content, bool aggregate, QTextStream& err)
-    {
-        config = loadConfiguration(o.appFolder);
-        catalogue = readCatalogueForSelection(config.paths);
-        expectContent(catalogue, content);
-        levels = Visit::preparedLevels(config.paths, catalogue, content);
-        roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
-        file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), waitSaying(err));
-        if (aggregate)
-            countAttempts(tables, *file, levels, o.now);
-    }
-};
-
-// Splits a command's arguments into positional ones and "--name value" options.
-struct Parsed {
-    QStringList positional;
-    QMap<QString, QString> options;
-};
+ContentData::ContentData(const Options& o, int content, bool aggregate, QTextStream& err)
+{
+    config = loadConfiguration(o.appFolder);
+    catalogue = readCatalogueForSelection(config.paths);
+    expectContent(catalogue, content);
+    levels = Visit::preparedLevels(config.paths, catalogue, content);
+    roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
+    file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), waitSaying(err));
+    if (aggregate)
+        countAttempts(tables, *file, levels, o.now);
+}
 
 Parsed parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags)
 {
@@ -126,6 +109,8 @@ int studentOption(const Parsed& p)
     return numberArgument(p.options.value(QStringLiteral("--student")), 0, Roster::kMaxStudent,
                           QStringLiteral("--student"));
 }
+
+namespace {
 
 // A CSV cell: quoted when it holds a comma, a quote or a line end.
 QString csvCell(const QString& s)

@@ -33,6 +33,9 @@ const CommandUsage kUsages[] = {
                         "    問題ファイルを問題用紙と解答用紙にしてPDFに書き出す（one: 横1枚に並べる、two: 縦2枚、問題が先）"},
     {"print-content", "print-content CONTENT --pdf OUT [--layout one|two]\n"
                       "    内容の問題ファイルすべてを目次の順に一つのPDFに書き出す"},
+    {"graph", "graph CONTENT --pdf OUT [--student S | --grade ITEM] [--levels A-B]\n"
+              "    成績グラフをA4縦のPDFに書く（1ページに3レベル、--levels を省くと全レベル）。"
+              "--grade はその学年の全員を名簿順に、一人ずつ新しいページから"},
     {"teacher-passcode", "teacher-passcode\n"
                          "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
                          "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
@@ -84,6 +87,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("print-worksheet"), cmdPrintWorksheet},
         {QStringLiteral("print-content"), cmdPrintContent},
         {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
+        {QStringLiteral("graph"), cmdGraph},
     };
     return table;
 }

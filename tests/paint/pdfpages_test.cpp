@@ -3,6 +3,8 @@
 #include "guiapp.h"
 #include "paint/pdfpages.h"
 
+#include "guiapp.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>

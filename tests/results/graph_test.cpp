@@ -83,11 +83,12 @@ TEST_F(Graph, personalBestsAreRed_tiesAndSlowerAreBlue_slowAttemptsLeftOut)
 
 TEST_F(Graph, summaryBesideTheSchool)
 {
+    // The count, like the best and average times, leaves out the attempt of 1900 seconds.
     const GraphFigures f = figures();
     EXPECT_EQ(f.schoolCount, 6);
     EXPECT_EQ(f.schoolBest, 50);
     EXPECT_EQ(f.summary,
-              (QStringList{u"回数　　　　　　　  6回"_s, u"タイム  　　 　    本人 / 塾全体"_s,
+              (QStringList{u"回数　　　　　　　  5回"_s, u"タイム  　　 　    本人 / 塾全体"_s,
                            u"　　順位　　　　   2位"_s, u"　　最高　　　　 100 /  50秒"_s,
                            u"　　平均　　　　 190秒 / 167秒"_s, u"ポイント  　　　"_s,
                            u"　　順位　　　　   1位"_s, u"　　獲得ポイント    18点"_s,

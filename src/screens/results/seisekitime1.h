@@ -40,6 +40,7 @@ public:
     bool keysAccepted() const { return m_keysAccepted; }
     bool building() const { return m_building; }
     int levelCount() const { return int(m_columns.size()); }
+    QString gradeFilter() const override { return m_request.gradeFilter; }
 
 public slots:
     // Runs each time the screen is shown: counts the attempts again, writes the header and the
