@@ -15,6 +15,10 @@ int cmdSummary(const Options& o, QTextStream& out, QTextStream& err);
 int cmdRanking(const Options& o, QTextStream& out, QTextStream& err);
 int cmdView(const Options& o, QTextStream& out, QTextStream& err);
 int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err);
+int cmdEditRecord(const Options& o, QTextStream& out, QTextStream& err);
+int cmdDeleteRecord(const Options& o, QTextStream& out, QTextStream& err);
+int cmdAudit(const Options& o, QTextStream& out, QTextStream& err);
+int cmdRestore(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.
 void writeRow(QTextStream& out, const QStringList& cells);

@@ -29,6 +29,12 @@ const CommandUsage kUsages[] = {
     {"summary", "summary CONTENT STUDENT\n    生徒のレベル別の回数・ポイント・ベスト"},
     {"ranking", "ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n    KIND は points、today-points、time"},
     {"view", "view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n    VIEW は today、period、personal"},
+    {"edit-record", "edit-record CONTENT N [--student S] [--time T] [--expect-student S]\n"
+                    "    成績ファイルのレコード N の生徒またはタイムを直す（変更記録に残る）。--expect-student は生徒 S のレコードでないとき何もせず終了コード 1"},
+    {"delete-record", "delete-record CONTENT N [--expect-student S]\n"
+                      "    成績ファイルのレコード N を消す（後ろのレコードが一つずつ繰り上がる。変更記録に残る）"},
+    {"audit", "audit CONTENT\n    成績データの変更記録（変更・消去・復元）の一覧"},
+    {"restore", "restore CONTENT ENTRY\n    変更記録の ENTRY 番の変更を元に戻す（消したレコードを戻す、変えたレコードを元の内容にする）"},
     {"teacher-passcode", "teacher-passcode\n"
                          "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
                          "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
@@ -77,6 +83,10 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("summary"), cmdSummary},
         {QStringLiteral("ranking"), cmdRanking},
         {QStringLiteral("view"), cmdView},
+        {QStringLiteral("edit-record"), cmdEditRecord},
+        {QStringLiteral("delete-record"), cmdDeleteRecord},
+        {QStringLiteral("audit"), cmdAudit},
+        {QStringLiteral("restore"), cmdRestore},
         {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
     };
     return table;
