@@ -3,6 +3,8 @@
 //
 //   selection --nameConfirmed()--> per-student --backRequested()--> selection
 //   per-student --drillRequested()--> drill (begin(), at the visit's chosen level)
+//   per-student --levelEditorRequested() / dataManagementRequested()--> a teachers' screen
+//   teachers' screen --backRequested()--> per-student
 //   drill --finished()--> finish screen (activate())      drill --backToStudent()--> per-student
 //   finish --menuRequested()--> per-student               finish --againRequested()--> drill
 //   any screen --fatalError(QString)--> the program ends
@@ -36,12 +38,13 @@ public:
     virtual FinishScreen* makeFinish(Session& session);
     // The teachers' screens of the per-student screen; nullptr: not available yet (said so).
     virtual ToolScreen* makeLevelEditor(Session& session);
+    virtual ToolScreen* makeDataManagement(Session& session);
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor };
+    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, DataManagement };
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
@@ -52,6 +55,7 @@ public:
     DrillScreen* drillScreen() const { return m_drill; }
     FinishScreen* finishScreen() const { return m_finish; }
     ToolScreen* levelEditorScreen() const { return m_levelEditor; }
+    ToolScreen* dataManagementScreen() const { return m_dataManagement; }
     QWidget* currentWidget() const;
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
@@ -88,7 +92,7 @@ private:
     void watch(CycleScreen* screen);
     void switchTo(Screen screen, QWidget* widget);
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
-    std::array<QWidget*, 5> screens() const;
+    std::array<QWidget*, 6> screens() const;
     void tell(QWidget* screen, const QString& text);
 
     Session& m_session;
@@ -98,6 +102,7 @@ private:
     QPointer<DrillScreen> m_drill;
     QPointer<FinishScreen> m_finish;
     QPointer<ToolScreen> m_levelEditor;
+    QPointer<ToolScreen> m_dataManagement;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

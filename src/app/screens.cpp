@@ -2,6 +2,7 @@
 
 #include "screens/kit/session.h"
 #include "screens/drill/MainFrm.h"
+#include "screens/results/FrmData.h"
 #include "screens/results/FrmSyuuryou.h"
 #include "screens/results/seisekitime1.h"
 #include "screens/roster/namesel.h"
@@ -17,6 +18,7 @@ public:
     DrillScreen* makeDrill(Session& session) override { return new MainFrm(session); }
     FinishScreen* makeFinish(Session& session) override { return new FrmSyuuryou(session); }
     ToolScreen* makeLevelEditor(Session& session) override { return new FrmTimeData(session); }
+    ToolScreen* makeDataManagement(Session& session) override { return new FrmData(session); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The program's own screens for the screen cycle: namesel, seisekitime1, MainFrm, FrmSyuuryou.
+// The program's own screens for the screen cycle: namesel, seisekitime1, MainFrm, FrmSyuuryou,
+// FrmTimeData, FrmData.
 
 #include "app/screencycle.h"
 

@@ -89,6 +89,11 @@ QString noRecordsText()
     return QStringLiteral("この内容の成績はまだありません。");
 }
 
+QString dataDateTimeText(const ResultRecord& r)
+{
+    return dateText(r.recordDate) + QChar(0x3000) + clockText(r.recordTime);
+}
+
 QString dataRowName(const Roster& roster, int student)
 {
     if (!roster.knows(student))

@@ -56,6 +56,8 @@ QString noRecordsText();
 
 // One row: number, date, time of day, level, time, student number, name, grade, organisation.
 QString dataRowText(qint64 number, const ResultRecord& r, const DataRowContext& ctx);
+// The record's date and time of day as the rows show them: "2026/12/09　9:00:00".
+QString dataDateTimeText(const ResultRecord& r);
 // The name of a row: the roster's trimmed name, or "？" for a student the roster does not know.
 QString dataRowName(const Roster& roster, int student);
 

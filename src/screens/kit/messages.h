@@ -30,6 +30,10 @@ void showNotice(QWidget* parent, const QString& text, const QString& title = QSt
 // A box with "はい" and "いいえ"; true for "はい".
 bool askYesNo(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
 
+// A box with "OK" and "キャンセル", "キャンセル" chosen at first (for a step that cannot be
+// taken back); true for "OK". A test answers it like askYesNo.
+bool confirmOkCancel(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
+
 // While an object of this class lives, boxes are recorded here instead of being shown (tests).
 class MessageCapture {
 public:
@@ -48,6 +52,7 @@ public:
 private:
     friend void showMessage(QWidget*, MessageIcon, const QString&, const QString&);
     friend bool askYesNo(QWidget*, const QString&, const QString&);
+    friend bool confirmOkCancel(QWidget*, const QString&, const QString&);
     std::vector<MessageRequest> m_messages;
     MessageCapture* m_previous;
 };
