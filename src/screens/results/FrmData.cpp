@@ -318,11 +318,38 @@ void FrmData::afterFailure(const DataError& e, bool refused)
     else
         showDataError(this, e);
     closeEdit();
+    if (rebuildOrSay())
+        selectRow(m_model->list().rowFrom(m_number));
+}
+
+bool FrmData::rebuildOrSay()
+{
     try {
-        rebuild(m_model->list().rowFrom(m_number));
-    } catch (const DataError& again) {
-        showDataError(this, again);
+        rebuild();
+        return true;
+    } catch (const DataError& e) {
+        showDataError(this, e);
+        return false;
     }
+}
+
+bool FrmData::edit(const std::function<void(RecordEditor&, const EditAuthor&)>& change)
+{
+    RecordEditor editor(m_session.store(), m_session.resultsFile().path(), waitWithEvents);
+    m_wait->showNow();
+    try {
+        change(editor, {QSysInfo::machineHostName(), m_session.now()});
+    } catch (const EditRefused& e) {
+        m_wait->hide();
+        afterFailure(e, true);
+        return false;
+    } catch (const DataError& e) {
+        m_wait->hide();
+        afterFailure(e, false);
+        return false;
+    }
+    m_wait->hide();
+    return true;
 }
 
 bool FrmData::saveChange()
@@ -339,25 +366,16 @@ bool FrmData::saveChange()
     ResultRecord replacement = m_opened;
     replacement.studentNumber = std::int16_t(selectorStudent(m_student->currentText()));
     replacement.resultTime = *time;
-    RecordEditor editor(m_session.store(), m_session.resultsFile().path(), waitWithEvents);
-    m_wait->showNow();
-    try {
-        editor.change(m_number, m_opened, replacement, {QSysInfo::machineHostName(), m_session.now()});
-    } catch (const EditRefused& e) {
-        m_wait->hide();
-        afterFailure(e, true);
+    if (!edit([&](RecordEditor& editor, const EditAuthor& who) {
+            editor.change(m_number, m_opened, replacement, who);
+        }))
         return false;
-    } catch (const DataError& e) {
-        m_wait->hide();
-        afterFailure(e, false);
-        return false;
-    }
-    m_wait->hide();
     const qint64 number = m_number;
-    rebuild();
-    const int row = m_model->list().rowOf(number);
-    selectRow(row);
-    openRow(row);
+    if (rebuildOrSay()) {
+        const int row = m_model->list().rowOf(number);
+        selectRow(row);
+        openRow(row);
+    }
     return true;
 }
 
@@ -367,23 +385,11 @@ bool FrmData::deleteRecord()
         return false;
     if (!confirmOkCancel(this, QStringLiteral("本当に消去しますか")))
         return false;
-    RecordEditor editor(m_session.store(), m_session.resultsFile().path(), waitWithEvents);
-    m_wait->showNow();
-    try {
-        editor.remove(m_number, m_opened, {QSysInfo::machineHostName(), m_session.now()});
-    } catch (const EditRefused& e) {
-        m_wait->hide();
-        afterFailure(e, true);
+    if (!edit([&](RecordEditor& editor, const EditAuthor& who) { editor.remove(m_number, m_opened, who); }))
         return false;
-    } catch (const DataError& e) {
-        m_wait->hide();
-        afterFailure(e, false);
-        return false;
-    }
-    m_wait->hide();
     closeEdit();
-    rebuild();
-    selectRow(rowAfterDeletion(m_model->list(), m_number));
+    if (rebuildOrSay())
+        selectRow(rowAfterDeletion(m_model->list(), m_number));
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "screens/kit/screen.h"
 #include "results/resultrecord.h"
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -22,6 +24,8 @@ namespace kz {
 
 struct Session;
 class DataListModel;
+class RecordEditor;
+struct EditAuthor;
 class WaitingPanel;
 
 class FrmData : public ToolScreen {
@@ -57,9 +61,13 @@ private:
     void buildButtons();
     // Reads the file again and selects the row of `selectRow` (-1: none).
     void rebuild(int selectRow = -1);
+    // rebuild() from a button: an unreadable file is told, not thrown (false).
+    bool rebuildOrSay();
     void selectRow(int row);
     void showStudentGrade();
     void timeBoxEdited(const QString& text);
+    // Runs `change` with the waiting panel up; a refusal or a failure is told (false).
+    bool edit(const std::function<void(RecordEditor&, const EditAuthor&)>& change);
     // After a change was refused or failed: says why and lists the file as it is now.
     void afterFailure(const DataError& e, bool refused);
 
