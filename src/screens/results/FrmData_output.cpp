@@ -49,7 +49,9 @@ bool FrmData::printPanel()
 {
     const QTextCursor cursor = m_text->textCursor();
     const bool selection = cursor.hasSelection();
-    QPrinter printer(QPrinter::HighResolution);
+    // The panel's type is sized in screen pixels (it scales with the window): at the screen's
+    // resolution the paper shows it at the size the teacher sees; text stays text in a PDF.
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     const PrintTarget target = choosePrintTarget(this, printer, QStringLiteral("成績データのメモ.pdf"),
