@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -233,6 +234,43 @@ TEST(RecordEditorOnDisk, AnAppenderWaitingOnTheOldFileWritesToTheNewOne)
     const std::vector<ResultRecord> records = recordsOf(path);
     EXPECT_EQ(std::count(records.begin(), records.end(), appended(42)), 1);
     EXPECT_EQ(records.size(), 3u);
+}
+
+// A reader that opened the file before a rewrite replaced it and waited for its lock reads the
+// new file, not the one that is gone.
+TEST(RecordEditorOnDisk, AReaderWaitingOnTheOldFileReadsTheNewOne)
+{
+    test::TestTree tree;
+    const QString path = writeBase(tree, 3);
+    PosixRecordStore store;
+    std::thread reader;
+    std::vector<ResultRecord> seen;
+    store.exclusive(
+        path,
+        [&](RecordStore::Locked&) {
+            reader = std::thread([&] { seen = recordsOf(path); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // it opens and waits
+            tree.writeBytes(QStringLiteral("新しい.dat"), base(7).encode());
+            ASSERT_EQ(::rename(QFile::encodeName(tree.path(QStringLiteral("新しい.dat"))).constData(),
+                               QFile::encodeName(path).constData()),
+                      0);
+        },
+        nullptr);
+    reader.join();
+    EXPECT_EQ(seen, std::vector<ResultRecord>{base(7)});
+}
+
+// The new file keeps the permissions of the old one, so that every PC may still append.
+TEST(RecordEditorOnDisk, TheNewFileKeepsTheOldOnesPermissions)
+{
+    test::TestTree tree;
+    const QString path = writeBase(tree, 2);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+    PosixRecordStore store;
+    RecordEditor(store, path).remove(1, base(0), kTeacher);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 TEST(RecordEditorOnDisk, DeletionsWhileFourProcessesAppendLoseNothing)
