@@ -398,4 +398,21 @@ QString leftoverMessage(const LeftoverOutcome& outcome)
         .arg(rewriteFileName(), outcome.keptAs);
 }
 
+std::vector<Problem> rewriteLeftoverProblems(const QString& resultsFolder)
+{
+    std::vector<Problem> out;
+    const QDir dir(resultsFolder);
+    if (QFileInfo(dir.filePath(rewriteFileName())).size() > 0)
+        out.push_back(Problem::warning(
+            rewriteFileName(), QString(),
+            QStringLiteral("成績データの書き換えが途中で止まったときのファイルが残っています。"
+                           "次にプログラムを起動するか成績データを変更するときに確かめて片付けます")));
+    for (const QString& kept : dir.entryList({rewriteFileName() + QStringLiteral(".残り*.bin")}, QDir::Files, QDir::Name))
+        out.push_back(Problem::warning(
+            kept, QString(),
+            QStringLiteral("書き換えが途中で止まったときのファイルを、どの成績ファイルのものか確かめられずに残したものです。"
+                           "中身を確かめたら消してかまいません")));
+    return out;
+}
+
 } // namespace kz

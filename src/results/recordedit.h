@@ -113,4 +113,8 @@ LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& s
 // A message for the teacher about a leftover kept aside; empty when there is nothing to say.
 QString leftoverMessage(const LeftoverOutcome& outcome);
 
+// For `kanrenzu-tool check`: a rewrite file that holds something, and the leftovers kept aside,
+// in the folder of the results files.
+std::vector<Problem> rewriteLeftoverProblems(const QString& resultsFolder);
+
 } // namespace kz

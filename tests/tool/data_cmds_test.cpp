@@ -114,3 +114,26 @@ TEST(ToolDataCommands, WrongArgumentsChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ToolDataCommands, CheckTellsOfARewriteCutShortAndOfLeftoversKeptAside)
+{
+    const QString folder = kz::test::demoDataRoot() + QStringLiteral("関連図/");
+    const QString temp = folder + QStringLiteral("成績累積データtemp.dat");
+    const QString kept = temp + QStringLiteral(".残り1.bin");
+    for (const QString& path : {temp, kept}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(44, '\x01'));
+    }
+    const ToolRun r = runTool({QStringLiteral("check")});
+    QFile::remove(temp);
+    QFile::remove(kept);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("warning\t成績累積データtemp.dat\t\t成績データの書き換えが途中で止まった")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("成績累積データtemp.dat.残り1.bin\t\t書き換えが途中で止まった")))
+        << r.out.toStdString();
+}
+
+} // namespace
