@@ -87,6 +87,7 @@ void BM_ScreenOpened(benchmark::State& state)
     auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
     for (auto _ : state) {
         s.screen->activate();
+        QCoreApplication::processEvents(); // the view lays its rows out on the event loop
         benchmark::DoNotOptimize(list->viewport()->grab().width());
     }
     state.counters["rows"] = double(s.screen->model().rowCount());
@@ -100,11 +101,13 @@ void BM_PageScrolled(benchmark::State& state)
     auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
     if (s.screen->model().rowCount() == 0)
         s.screen->activate();
+    QCoreApplication::processEvents();
     QScrollBar* bar = list->verticalScrollBar();
     int at = bar->maximum() / 2;
     for (auto _ : state) {
         at = (at + bar->pageStep()) % std::max(1, bar->maximum());
         bar->setValue(at);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(list->viewport()->grab().width());
     }
 }
