@@ -205,12 +205,18 @@ void FrmData::activate()
     m_title->setText(QStringLiteral("成績データ　%1").arg(m_session.visit.contentCaption()));
     m_student->clear();
     m_student->addItems(studentSelectorRows(m_session.roster));
-    const RecordEditor editor(m_session.store(), m_session.config.paths.resultsFile(m_session.visit.content()));
-    const LeftoverOutcome left =
-        settleRewriteLeftover(m_session.store(), QFileInfo(editor.path()).absolutePath(),
-                              {QSysInfo::machineHostName(), m_session.now()});
+    // A rewrite cut short is settled before anything is listed; when it cannot be (a folder
+    // this PC may not write), the list is still shown and a change says why it cannot be made.
+    QString told;
+    try {
+        const QString folder = QFileInfo(m_session.resultsFile().path()).absolutePath();
+        told = leftoverMessage(settleRewriteLeftover(m_session.store(), folder,
+                                                     {QSysInfo::machineHostName(), m_session.now()}));
+    } catch (const DataError& e) {
+        told = e.text();
+    }
     rebuild();
-    if (const QString told = leftoverMessage(left); !told.isEmpty())
+    if (!told.isEmpty())
         showMessage(this, MessageIcon::Warning, told);
     m_list->setFocus();
 }
