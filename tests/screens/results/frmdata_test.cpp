@@ -16,9 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
 
@@ -227,6 +229,23 @@ void DataScreenTest::exportsTheRecordsAndPrintsTheNotes()
     QVERIFY(printed.read(4) == "%PDF");
     QCOMPARE(dialogs.captions.back(), noPrinterCaption());
     QVERIFY(!d.screen.printPanel()); // no file chosen: cancelled, nothing printed
+
+    // With text selected, only the selection is printed.
+    QTextCursor cursor = notes->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::Down);
+    cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    notes->setTextCursor(cursor);
+    const QString part = d.room.tree.path(QStringLiteral("選択.pdf"));
+    dialogs.fileNames = {part};
+    QVERIFY(d.screen.printPanel());
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {part, QStringLiteral("-")});
+    if (!words.waitForFinished(10000) || words.exitCode() != 0)
+        QSKIP("pdftotext is not installed");
+    const QString printedText = QString::fromUtf8(words.readAllStandardOutput());
+    QVERIFY2(printedText.contains(QStringLiteral("鈴木さんは時間切れ")), qPrintable(printedText));
+    QVERIFY2(!printedText.contains(QStringLiteral("佐藤さん")), qPrintable(printedText));
 }
 
 } // namespace
