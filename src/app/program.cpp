@@ -12,9 +12,12 @@
 #include "platform/singleinstance.h"
 #include "platform/soundoutput.h"
 #include "platform/cueplayer.h"
+#include "results/recordedit.h"
 #include "sound/soundcues.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSysInfo>
 
 namespace kz {
 
@@ -109,7 +112,18 @@ void Program::configure()
     m_session->launch = m_launch;
     m_session->pendingFolder =
         m_options.pendingFolder.isEmpty() ? userPendingFolder() : m_options.pendingFolder;
-    // Results kept on this PC by an earlier run go to their files first.
+    // A rewrite of a results file that was cut short (a PC switched off while a teacher
+    // deleted a record) is settled first; then the results kept on this PC by an earlier run
+    // go to their files.
+    try {
+        const LeftoverOutcome left = settleRewriteLeftover(
+            m_session->store(), QFileInfo(config.paths.resultsFile(1)).absolutePath(),
+            {QSysInfo::machineHostName(), m_clock->now()});
+        if (const QString told = leftoverMessage(left); !told.isEmpty())
+            showMessage(m_first.get(), MessageIcon::Warning, told);
+    } catch (const DataError& e) {
+        showDataError(m_first.get(), e);
+    }
     m_session->deliverPending();
     m_cycle = std::make_unique<ScreenCycle>(
         *m_session, m_options.screens ? m_options.screens() : makeProgramScreens());

@@ -35,6 +35,11 @@ GraphScreen* ScreenFactory::makeGraph(Session&)
     return nullptr;
 }
 
+ToolScreen* ScreenFactory::makeDataManagement(Session&)
+{
+    return nullptr;
+}
+
 // Shows a notice over `screen` and gives the screen the keyboard back: without a window manager
 // the focus does not return by itself when the box closes.
 void ScreenCycle::tell(QWidget* screen, const QString& text)
@@ -61,6 +66,7 @@ ScreenCycle::~ScreenCycle()
 {
     delete m_catalogue.data();
     delete m_graph.data();
+    delete m_dataManagement.data();
     delete m_levelEditor.data();
     delete m_finish.data();
     delete m_drill.data();
@@ -85,6 +91,8 @@ QWidget* ScreenCycle::currentWidget() const
         return m_catalogue;
     case Screen::Graph:
         return m_graph;
+    case Screen::DataManagement:
+        return m_dataManagement;
     default:
         return nullptr;
     }
@@ -92,7 +100,8 @@ QWidget* ScreenCycle::currentWidget() const
 
 std::array<QWidget*, 6> ScreenCycle::screens() const
 {
-    return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue, m_graph};
+    return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue, m_graph,
+            m_dataManagement};
 }
 
 void ScreenCycle::hideOthers(QWidget* keep)
@@ -294,7 +303,28 @@ void ScreenCycle::endAfterError(const QString&)
 
 void ScreenCycle::openDataManagement()
 {
-    tell(m_student, notReadyText(QStringLiteral("成績データの変更画面")));
+    if (m_ended)
+        return;
+    m_wait->showWaiting();
+    if (!m_dataManagement) {
+        m_dataManagement = m_factory->makeDataManagement(m_session);
+        if (!m_dataManagement) {
+            m_wait->hide();
+            tell(m_student, notReadyText(QStringLiteral("成績データの変更画面")));
+            return;
+        }
+        watch(m_dataManagement);
+        connect(m_dataManagement, &ToolScreen::backRequested, this, &ScreenCycle::showStudent);
+    }
+    try {
+        switchTo(Screen::DataManagement, m_dataManagement);
+        m_dataManagement->activate();
+    } catch (const DataError& e) {
+        // The results file cannot be read: back to the per-student screen.
+        m_wait->hide();
+        showDataError(m_dataManagement, e);
+        showStudent();
+    }
 }
 
 void ScreenCycle::openLevelEditor()

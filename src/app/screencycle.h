@@ -3,6 +3,8 @@
 //
 //   selection --nameConfirmed()--> per-student --backRequested()--> selection
 //   per-student --drillRequested()--> drill (begin(), at the visit's chosen level)
+//   per-student --levelEditorRequested() / dataManagementRequested()--> a teachers' screen
+//   teachers' screen --backRequested()--> per-student
 //   drill --finished()--> finish screen (activate())      drill --backToStudent()--> per-student
 //   finish --menuRequested()--> per-student               finish --againRequested()--> drill
 //   per-student --graphRequested(), printRequested()--> graph (open()) --backRequested()-->
@@ -45,12 +47,14 @@ public:
     virtual CatalogueScreen* makeCatalogue(Session& session);
     // The results graph of "個人ﾀｲﾑ"'s "グラフ" and "印刷"; nullptr: not available yet (said so).
     virtual GraphScreen* makeGraph(Session& session);
+    // The results data screen of "データ変更"; nullptr: not available yet (said so).
+    virtual ToolScreen* makeDataManagement(Session& session);
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue, Graph };
+    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue, Graph, DataManagement };
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
@@ -63,6 +67,7 @@ public:
     ToolScreen* levelEditorScreen() const { return m_levelEditor; }
     CatalogueScreen* catalogueScreen() const { return m_catalogue; }
     GraphScreen* graphScreen() const { return m_graph; }
+    ToolScreen* dataManagementScreen() const { return m_dataManagement; }
     QWidget* currentWidget() const;
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
@@ -120,6 +125,7 @@ private:
     QPointer<CatalogueScreen> m_catalogue;
     PasscodePrompt m_passcodePrompt;
     QPointer<GraphScreen> m_graph;
+    QPointer<ToolScreen> m_dataManagement;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

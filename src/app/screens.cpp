@@ -3,6 +3,7 @@
 #include "screens/kit/session.h"
 #include "screens/catalogue/KanrenMokuji.h"
 #include "screens/drill/MainFrm.h"
+#include "screens/results/FrmData.h"
 #include "screens/results/FrmSyuuryou.h"
 #include "screens/results/graphpanel.h"
 #include "screens/results/seisekitime1.h"
@@ -21,6 +22,7 @@ public:
     ToolScreen* makeLevelEditor(Session& session) override { return new FrmTimeData(session); }
     CatalogueScreen* makeCatalogue(Session& session) override { return new KanrenMokuji(session); }
     GraphScreen* makeGraph(Session& session) override { return new GraphPanel(session); }
+    ToolScreen* makeDataManagement(Session& session) override { return new FrmData(session); }
 };
 
 } // namespace

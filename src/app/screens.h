@@ -1,6 +1,6 @@
 #pragma once
 // The program's own screens for the screen cycle: namesel, seisekitime1, MainFrm, FrmSyuuryou,
-// FrmTimeData and KanrenMokuji.
+// FrmTimeData, KanrenMokuji, GraphPanel and FrmData.
 
 #include "app/screencycle.h"
 

@@ -106,6 +106,29 @@ void breathe(int& turn)
     std::this_thread::sleep_for(std::chrono::microseconds(500 + (turn * 397) % 1500));
 }
 
+// True when `fd` is still the file that `path` names: a rewrite puts a new file in place of
+// the old one, and whoever opened the old one must go to the new one.
+bool isCurrent(int fd, const QString& path)
+{
+    struct stat open {}, named {};
+    if (::fstat(fd, &open) != 0)
+        return true; // nothing to compare: the work on it reports the error
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return errno != ENOENT; // removed: whoever comes next makes it anew
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool syncFolderOf(const QString& path)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool ok = ::fsync(dir) == 0;
+    ::close(dir);
+    return ok;
+}
+
 bool unreachableError(int e)
 {
     return e == ENOENT || e == ENOTDIR || e == EHOSTDOWN || e == EHOSTUNREACH || e == ENOTCONN
@@ -167,6 +190,105 @@ private:
     bool m_sync;
 };
 
+// The folder's rewrite file while this program holds its lock.
+class PosixRewriting final : public RecordStore::Rewriting {
+public:
+    PosixRewriting(int fd, const QString& path) : m_fd(fd), m_path(path) {}
+
+    bool spent() const { return m_spent; }
+    // The rewrite stopped before its new file was put in place: what it wrote is dropped.
+    void abandon()
+    {
+        if (m_written && !m_spent)
+            empty();
+    }
+
+    QByteArray leftover() override
+    {
+        if (m_spent)
+            return {};
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            fail(QStringLiteral("書き換え用のファイルの長さがわかりません"));
+        QByteArray out(qint64(st.st_size), '\0');
+        if (!readFully(m_fd, out.data(), out.size(), 0))
+            fail(QStringLiteral("書き換え用のファイルを読めません"));
+        return out;
+    }
+
+    void clearLeftover(const QString& keepAs) override
+    {
+        if (!keepAs.isEmpty()) {
+            const QByteArray bytes = leftover();
+            const QString kept = QFileInfo(m_path).absoluteDir().filePath(keepAs);
+            Fd copy;
+            copy.fd = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (copy.fd < 0 || !writeFully(copy.fd, bytes.constData(), bytes.size(), 0)
+                || ::fsync(copy.fd) != 0)
+                throw DataError(kept, QString(),
+                                QStringLiteral("書き換えの途中で残ったファイルを移せません: ") + systemError(errno));
+        }
+        if (::ftruncate(m_fd, 0) != 0 || ::fdatasync(m_fd) != 0)
+            fail(QStringLiteral("書き換え用のファイルを空にできません"));
+        m_written = false;
+    }
+
+    void write(const QByteArray& bytes) override
+    {
+        if (m_spent || !leftover().isEmpty())
+            throw DataError(m_path, QString(),
+                            QStringLiteral("書き換え用のファイルが空ではないため、上書きしません"));
+        if (!writeFully(m_fd, bytes.constData(), bytes.size(), 0) || ::fdatasync(m_fd) != 0) {
+            const int e = errno;
+            empty();
+            errno = e;
+            fail(QStringLiteral("新しい成績ファイルを書ききれません"));
+        }
+        m_written = true;
+    }
+
+    void putInPlace(const QString& resultsPath) override
+    {
+        if (m_spent || !m_written)
+            throw DataError(m_path, QString(), QStringLiteral("新しい成績ファイルがまだ書かれていません"));
+        // The new file keeps the old one's permissions (and its group, where that is allowed),
+        // so that every PC that could append to the old file can append to the new one.
+        const QByteArray target = QFile::encodeName(resultsPath);
+        struct stat old {};
+        if (::stat(target.constData(), &old) == 0) {
+            ::fchmod(m_fd, old.st_mode & 07777);
+            if (::fchown(m_fd, uid_t(-1), old.st_gid) != 0) {
+                // Not a member of that group: the permissions alone must do.
+            }
+        }
+        if (::rename(QFile::encodeName(m_path).constData(), target.constData()) != 0) {
+            const int e = errno;
+            empty();
+            errno = e;
+            fail(QStringLiteral("新しい成績ファイルを置けません"));
+        }
+        m_spent = true;
+        syncFolderOf(resultsPath); // the new name survives a power cut
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what)
+    {
+        throw DataError(m_path, QString(), what + QStringLiteral(": ") + systemError(errno));
+    }
+    // Back to empty after a failure: what was written is no leftover of a rewrite cut short.
+    void empty()
+    {
+        if (::ftruncate(m_fd, 0) == 0)
+            ::fdatasync(m_fd);
+        m_written = false;
+    }
+    int m_fd;
+    QString m_path;
+    bool m_written = false;
+    bool m_spent = false;
+};
+
 } // namespace
 
 bool FileLock::acquire(int fd, Mode mode)
@@ -193,26 +315,35 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
 {
     Window w;
     Fd f;
-    f.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (f.fd < 0) {
-        const int e = errno;
-        if (e == ENOENT && folderExists(path))
-            return w; // not written yet: no records
-        // The folder is gone or the share behind it does not answer (a server restarting).
-        w.status = unreachableError(e) ? Status::NotFound : Status::Failed;
-        w.error = systemError(e);
-        return w;
-    }
-    // Holding the gate, wait for the appends under way; give up after a moment.
     QElapsedTimer waited;
     waited.start();
     bool gate = false;
     int turn = 0;
     for (;;) {
+        if (f.fd < 0) {
+            f.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (f.fd < 0) {
+                const int e = errno;
+                if (e == ENOENT && folderExists(path))
+                    return w; // not written yet: no records
+                // The folder is gone or the share behind it does not answer (a server restarting).
+                w.status = unreachableError(e) ? Status::NotFound : Status::Failed;
+                w.error = systemError(e);
+                return w;
+            }
+            gate = false;
+        }
+        // Holding the gate, wait for the appends under way; give up after a moment.
         if (!gate)
             gate = tryGate(f.fd, F_RDLCK);
-        if (gate && tryData(f.fd, F_RDLCK))
-            break;
+        if (gate && tryData(f.fd, F_RDLCK)) {
+            if (isCurrent(f.fd, path))
+                break;
+            // A rewrite put a new file in place while this one waited: read the new one.
+            ::close(f.fd);
+            f.fd = -1;
+            continue;
+        }
         const int e = errno;
         if (!FileLock::isContention(e)) {
             w.status = Status::Failed;
@@ -258,22 +389,31 @@ RecordStore::Status PosixRecordStore::exclusive(const QString& path, const Locke
         return status;
     };
     Fd f;
-    f.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (f.fd < 0) {
-        const int e = errno;
-        return failed(unreachableError(e) ? Status::NotFound : Status::Failed, e);
-    }
     QElapsedTimer waited;
     waited.start();
     int turn = 0;
     for (;;) {
+        if (f.fd < 0) {
+            f.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (f.fd < 0) {
+                const int e = errno;
+                return failed(unreachableError(e) ? Status::NotFound : Status::Failed, e);
+            }
+        }
         // Pass the gate (not while a reader waits at it), then try the data lock.
         if (tryGate(f.fd, F_WRLCK)) {
             const bool got = tryData(f.fd, F_WRLCK);
             const int e = errno;
             openGate(f.fd);
-            if (got)
-                break;
+            if (got) {
+                if (isCurrent(f.fd, path))
+                    break;
+                // A rewrite put a new file in place while this one waited for the old one:
+                // write to the file that is there now.
+                ::close(f.fd);
+                f.fd = -1;
+                continue;
+            }
             errno = e;
         }
         const int e = errno;
@@ -285,6 +425,60 @@ RecordStore::Status PosixRecordStore::exclusive(const QString& path, const Locke
     }
     PosixLocked locked(f.fd, path, m_sync);
     work(locked); // a DataError closes the file, and so lets the lock go, on its way out
+    return Status::Ok;
+}
+
+RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const RewriteWork& work,
+                                              QString* error)
+{
+    Fd f;
+    QElapsedTimer waited;
+    waited.start();
+    int turn = 0;
+    for (;;) {
+        if (f.fd < 0) {
+            f.fd = ::open(QFile::encodeName(tempPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (f.fd < 0) {
+                const int e = errno;
+                if (error)
+                    *error = systemError(e);
+                return unreachableError(e) ? Status::NotFound : Status::Failed;
+            }
+        }
+        // The same bytes as the data lock: once the file is renamed into place, it is locked
+        // like a results file until this rewrite lets it go.
+        if (tryData(f.fd, F_WRLCK)) {
+            if (isCurrent(f.fd, tempPath))
+                break;
+            // Another rewrite put this file in place meanwhile: take the one there now.
+            ::close(f.fd);
+            f.fd = -1;
+            continue;
+        }
+        const int e = errno;
+        if (!FileLock::isContention(e) || waited.elapsed() >= kPatienceMs) {
+            if (error)
+                *error = systemError(e);
+            return FileLock::isContention(e) ? Status::Busy : Status::Failed;
+        }
+        breathe(turn);
+    }
+    PosixRewriting rewriting(f.fd, tempPath);
+    const auto tidy = [&] {
+        // An empty rewrite file is not left lying in the folder.
+        struct stat st {};
+        if (!rewriting.spent() && ::fstat(f.fd, &st) == 0 && st.st_size == 0 && isCurrent(f.fd, tempPath))
+            ::unlink(QFile::encodeName(tempPath).constData());
+    };
+    try {
+        work(rewriting);
+    } catch (...) {
+        rewriting.abandon();
+        tidy();
+        throw;
+    }
+    rewriting.abandon();
+    tidy();
     return Status::Ok;
 }
 

@@ -34,6 +34,11 @@ public:
 //
 // A file that does not exist reads as empty when its folder exists, and as NotFound when the
 // folder cannot be reached.
+//
+// A rewrite (a record changed or deleted) puts a complete new file in place of the old one. A
+// reader or an appender that opened the old file and waited for its lock sees, once it has the
+// lock, that the name now belongs to another file, and goes to that one: nothing is appended
+// to a file that is no longer there.
 class PosixRecordStore final : public RecordStore {
 public:
     static constexpr qint64 kGate = qint64(1) << 46;
@@ -45,6 +50,9 @@ public:
 
     Window read(const QString& path, qint64 lastRecords) override;
     Status exclusive(const QString& path, const LockedWork& work, QString* error) override;
+    // The rewrite file is locked on the same bytes as the data lock, so that once it is renamed
+    // over the results file, that file is locked until the rewrite ends.
+    Status rewrite(const QString& tempPath, const RewriteWork& work, QString* error) override;
 
 private:
     bool m_sync;

@@ -27,6 +27,13 @@ std::vector<NumberedRecord> decodeAll(const RecordStore::Window& w)
 
 } // namespace
 
+RecordStore::Status RecordStore::rewrite(const QString&, const RewriteWork&, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("この保存先の成績ファイルは書き換えられません");
+    return Status::Failed;
+}
+
 ResultsFile::ResultsFile(RecordStore& store, QString path, WaitFn wait)
     : m_store(store), m_path(std::move(path)), m_wait(std::move(wait))
 {

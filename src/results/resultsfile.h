@@ -57,6 +57,29 @@ public:
     };
     using LockedWork = std::function<void(Locked&)>;
 
+    // A rewrite of a results file (a record changed or deleted) while this program holds the
+    // folder's rewrite file, "成績累積データtemp.dat" beside the results files: one rewrite at
+    // a time in a folder, whichever content it changes.
+    class Rewriting {
+    public:
+        virtual ~Rewriting() = default;
+        // What a rewrite cut short left in the rewrite file; empty when nothing.
+        virtual QByteArray leftover() = 0;
+        // Empties the rewrite file, after copying what it held to `keepAs` beside it when that
+        // is not empty (a complete, flushed copy; a file of that name is never overwritten).
+        // Throws DataError.
+        virtual void clearLeftover(const QString& keepAs) = 0;
+        // Writes `bytes`, the complete new results file, into the rewrite file and flushes them
+        // (refused when it holds a leftover: that is never overwritten). Throws DataError.
+        virtual void write(const QByteArray& bytes) = 0;
+        // Only while this program holds `resultsPath`'s exclusive lock (exclusive()), once per
+        // rewrite, after write(): renames the rewrite file over `resultsPath`, keeping the old
+        // file's permissions. A crash at any moment leaves either the old file or the new one
+        // whole. Throws DataError; the results file is then as it was.
+        virtual void putInPlace(const QString& resultsPath) = 0;
+    };
+    using RewriteWork = std::function<void(Rewriting&)>;
+
     virtual ~RecordStore() = default;
 
     // Under a shared lock, reads the last `lastRecords` whole records (all of them when
@@ -68,6 +91,12 @@ public:
     // or Failed (with `error`) when it cannot be opened or locked for writing. A DataError
     // thrown by `work` passes through after the lock is let go.
     virtual Status exclusive(const QString& path, const LockedWork& work, QString* error) = 0;
+
+    // Takes the lock of the rewrite file `tempPath` (creating it empty when absent), waiting a
+    // moment at most, and runs `work` while it is held. Busy while another program rewrites a
+    // file of the folder; Failed when this store cannot rewrite (the default). A DataError
+    // thrown by `work` passes through after the lock is let go.
+    virtual Status rewrite(const QString& tempPath, const RewriteWork& work, QString* error);
 };
 
 class PendingRecords;

@@ -8,6 +8,7 @@
 #include "platform/filelock.h"
 #include "results/pending.h"
 #include "roster/roster.h"
+#include "results/recordedit.h"
 #include "tool/checkextras.h"
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
@@ -174,6 +175,7 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
     report.add(checkSoundFolder(paths));
     report.add(checkResultsFiles(paths, static_cast<int>(catalogue.contents.size()), err));
     report.add(checkResultsWritable(paths, static_cast<int>(catalogue.contents.size())));
+    report.add(rewriteLeftoverProblems(QFileInfo(paths.resultsFile(1)).absolutePath()));
     report.add(checkPasscodeAndProgramFolder(paths));
     report.add(pendingProblems(PendingRecords(userPendingFolder()),
                                QFileInfo(paths.resultsFile(1)).absolutePath()));

@@ -18,6 +18,10 @@ int cmdPrintWorksheet(const Options& o, QTextStream& out, QTextStream& err);
 int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err);
 int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err);
 int cmdGraph(const Options& o, QTextStream& out, QTextStream& err);
+int cmdEditRecord(const Options& o, QTextStream& out, QTextStream& err);
+int cmdDeleteRecord(const Options& o, QTextStream& out, QTextStream& err);
+int cmdAudit(const Options& o, QTextStream& out, QTextStream& err);
+int cmdRestore(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.
 void writeRow(QTextStream& out, const QStringList& cells);

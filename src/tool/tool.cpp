@@ -36,6 +36,12 @@ const CommandUsage kUsages[] = {
     {"graph", "graph CONTENT --pdf OUT [--student S | --grade ITEM] [--levels A-B]\n"
               "    成績グラフをA4縦のPDFに書く（1ページに3レベル、--levels を省くと全レベル）。"
               "--grade はその学年の全員を名簿順に、一人ずつ新しいページから"},
+    {"edit-record", "edit-record CONTENT N [--student S] [--time T] [--expect-student S]\n"
+                    "    成績ファイルのレコード N の生徒またはタイムを直す（変更記録に残る）。--expect-student は生徒 S のレコードでないとき何もせず終了コード 1"},
+    {"delete-record", "delete-record CONTENT N [--expect-student S]\n"
+                      "    成績ファイルのレコード N を消す（後ろのレコードが一つずつ繰り上がる。変更記録に残る）"},
+    {"audit", "audit CONTENT\n    成績データの変更記録（変更・消去・復元）の一覧"},
+    {"restore", "restore CONTENT ENTRY\n    変更記録の ENTRY 番の変更を元に戻す（消したレコードを戻す、変えたレコードを元の内容にする）"},
     {"teacher-passcode", "teacher-passcode\n"
                          "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
                          "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
@@ -86,6 +92,10 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("view"), cmdView},
         {QStringLiteral("print-worksheet"), cmdPrintWorksheet},
         {QStringLiteral("print-content"), cmdPrintContent},
+        {QStringLiteral("edit-record"), cmdEditRecord},
+        {QStringLiteral("delete-record"), cmdDeleteRecord},
+        {QStringLiteral("audit"), cmdAudit},
+        {QStringLiteral("restore"), cmdRestore},
         {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
         {QStringLiteral("graph"), cmdGraph},
     };

@@ -119,6 +119,8 @@ private slots:
     void theCycleRefusesTheDrillAndTheTeacherScreensWithAMessage();
     void aDataErrorOnTheStudentScreenReturnsToTheSelection();
     void theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutAContent();
+    void theDataScreenOpensFromTheStudentScreenAndReturnsToIt();
+    void aRewriteCutShortIsSettledAtStartUp();
     void leavingStartsTheLauncherOrSaysItIsMissing();
     void teacherSignIn_data();
     void teacherSignIn();
@@ -346,6 +348,46 @@ void AppTest::theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutACont
     QVERIFY(boxes.all().contains(QStringLiteral("関連図目次.txt")));
     QCOMPARE(selection->reopenedWithoutContent, 2);
     QVERIFY(!catalogue->isVisible());
+}
+
+void AppTest::theDataScreenOpensFromTheStudentScreenAndReturnsToIt()
+{
+    AppTree t;
+    MessageCapture boxes;
+    Run run(t);
+    QVERIFY(run.start());
+    run.screens->withDataScreen = true;
+    emit run.screens->selection->nameConfirmed();
+    FakeStudent* student = run.screens->student;
+    emit student->dataManagementRequested();
+    FakeTool* data = run.screens->dataScreen;
+    QVERIFY(data);
+    QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::DataManagement);
+    QCOMPARE(data->activations, 1);
+    QVERIFY(data->isVisible());
+    QVERIFY(!student->isVisible());
+    emit data->backRequested();
+    QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::Student);
+    QCOMPARE(student->activations, 2);
+    emit student->dataManagementRequested();
+    QCOMPARE(run.screens->dataScreen, data); // kept, and activated afresh
+    QCOMPARE(data->activations, 2);
+    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
+}
+
+void AppTest::aRewriteCutShortIsSettledAtStartUp()
+{
+    AppTree t;
+    // What a deletion of another program left when it stopped: a copy that is no rewrite of
+    // any results file here. It is kept under a name of its own and the teacher is told.
+    t.tree.writeBytes(QStringLiteral("共有/関連図/成績累積データtemp.dat"), QByteArray(88, '\x01'));
+    MessageCapture boxes;
+    Run run(t);
+    QVERIFY(run.start());
+    QVERIFY(!QFile::exists(t.programData() + QStringLiteral("成績累積データtemp.dat")));
+    QCOMPARE(t.tree.readBytes(QStringLiteral("共有/関連図/成績累積データtemp.dat.残り1.bin")), QByteArray(88, '\x01'));
+    QCOMPARE(boxes.messages().size(), size_t(1));
+    QVERIFY2(boxes.messages()[0].text.contains(QStringLiteral("成績累積データtemp.dat.残り1.bin")), qPrintable(boxes.all()));
 }
 
 void AppTest::leavingStartsTheLauncherOrSaysItIsMissing()

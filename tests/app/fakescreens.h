@@ -32,6 +32,13 @@ public:
     void activate() override;
 };
 
+class FakeTool : public ToolScreen {
+    Q_OBJECT
+public:
+    int activations = 0;
+    void activate() override { ++activations; }
+};
+
 class FakeScreens : public ScreenFactory {
 public:
     FakeSelection* selection = nullptr;
@@ -43,6 +50,12 @@ public:
     CatalogueScreen* makeCatalogue(Session&) override
     {
         return withCatalogue ? catalogue = new FakeCatalogue : nullptr;
+    }
+    FakeTool* dataScreen = nullptr;
+    bool withDataScreen = false; // without: the cycle says it is not there yet
+    ToolScreen* makeDataManagement(Session&) override
+    {
+        return withDataScreen ? dataScreen = new FakeTool : nullptr;
     }
 };
 

@@ -85,6 +85,22 @@ int askChoice(QWidget* parent, const QString& text, const QStringList& choices, 
     return int(choices.size()) - 1;
 }
 
+bool confirmOkCancel(QWidget* parent, const QString& text, const QString& title)
+{
+    if (g_capture) {
+        g_capture->m_messages.push_back({MessageIcon::Warning, title, text});
+        if (g_capture->answers.empty())
+            return true;
+        const bool ok = g_capture->answers.front();
+        g_capture->answers.erase(g_capture->answers.begin());
+        return ok;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
 void showDataError(QWidget* parent, const DataError& error)
 {
     showMessage(parent, MessageIcon::Critical,

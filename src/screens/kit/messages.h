@@ -35,6 +35,10 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& title = QStri
 int askChoice(QWidget* parent, const QString& text, const QStringList& choices,
               const QString& title = QStringLiteral("注意"));
 
+// A box with "OK" and "キャンセル", "キャンセル" chosen at first (for a step that cannot be
+// taken back); true for "OK". A test answers it like askYesNo.
+bool confirmOkCancel(QWidget* parent, const QString& text, const QString& title = QStringLiteral("注意"));
+
 // While an object of this class lives, boxes are recorded here instead of being shown (tests).
 class MessageCapture {
 public:
@@ -56,6 +60,7 @@ private:
     friend void showMessage(QWidget*, MessageIcon, const QString&, const QString&);
     friend bool askYesNo(QWidget*, const QString&, const QString&);
     friend int askChoice(QWidget*, const QString&, const QStringList&, const QString&);
+    friend bool confirmOkCancel(QWidget*, const QString&, const QString&);
     std::vector<MessageRequest> m_messages;
     MessageCapture* m_previous;
 };

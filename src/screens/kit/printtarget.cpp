@@ -61,11 +61,16 @@ QString askSaveFileName(QWidget* parent, const QString& caption, const QString& 
     return chosen;
 }
 
-PrintTarget choosePrintTarget(QWidget* parent, QPrinter& printer, const QString& pdfName)
+PrintTarget choosePrintTarget(QWidget* parent, QPrinter& printer, const QString& pdfName,
+                              const PrintDialogSetup& setup)
 {
     if (hasPrinter()) {
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("印刷"));
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, setup.pageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, setup.selection);
+        if (setup.selection && setup.selectionFirst)
+            dialog.setPrintRange(QAbstractPrintDialog::Selection);
         return dialog.exec() == QDialog::Accepted ? PrintTarget::Printer : PrintTarget::Cancelled;
     }
     const QString path = askSaveFileName(parent, noPrinterCaption(), pdfName,

@@ -15,10 +15,18 @@ namespace kz {
 
 enum class PrintTarget { Printer, PdfFile, Cancelled };
 
+// What the print dialog offers besides the printer.
+struct PrintDialogSetup {
+    bool pageRange = true;       // pages from-to
+    bool selection = false;      // "selection" (the caller reads printer.printRange() after)
+    bool selectionFirst = false; // "selection" chosen when the dialog opens
+};
+
 // Sets `printer` up for the chosen target; `pdfName` is the file name offered when the output
 // goes to a PDF (in the user's documents folder). The caller sets page size and orientation
 // before and paints after.
-PrintTarget choosePrintTarget(QWidget* parent, QPrinter& printer, const QString& pdfName);
+PrintTarget choosePrintTarget(QWidget* parent, QPrinter& printer, const QString& pdfName,
+                              const PrintDialogSetup& setup = {});
 
 // A "save as" dialog; an empty string when the teacher cancels. `suffix` ("csv", "pdf") is added
 // when the name given has none.
@@ -44,7 +52,7 @@ public:
 private:
     friend QString askSaveFileName(QWidget*, const QString&, const QString&, const QString&,
                                    const QString&);
-    friend PrintTarget choosePrintTarget(QWidget*, QPrinter&, const QString&);
+    friend PrintTarget choosePrintTarget(QWidget*, QPrinter&, const QString&, const PrintDialogSetup&);
     DialogCapture* m_previous;
 };
 

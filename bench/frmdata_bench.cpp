@@ -1,0 +1,145 @@
+// The results data screen on a results file of 1,000,000 records, offscreen: opening it (the
+// file read, the list's index built and the first rows painted), scrolling a page, and the
+// floor of reading the same bytes; a deletion (a complete new file of 44 MB written, flushed
+// and put in place) for the figure a teacher waits for.
+#include "millionrecords.h"
+
+#include "platform/clock.h"
+#include "platform/cueplayer.h"
+#include "platform/filelock.h"
+#include "platform/soundoutput.h"
+#include "results/datalist.h"
+#include "results/recordedit.h"
+#include "screens/kit/session.h"
+#include "screens/results/FrmData.h"
+#include "screens/results/FrmData_list.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QListView>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kz;
+
+struct DataScreen {
+    FixedClock clock{bench::kNow};
+    SeededRandom random{1};
+    SilentSoundOutput output;
+    CuePlayer cues{SoundCueList(), output, random};
+    Session session{clock, random, cues};
+    std::unique_ptr<FrmData> screen;
+
+    DataScreen()
+    {
+        const bench::Fixture& f = bench::millionRecords();
+        session.config.paths.programData = QFileInfo(f.path).absolutePath() + u'/';
+        session.config.common.orgCode = QStringLiteral("12345");
+        for (int s = 1; s <= 5000 && session.roster.listed.size() < bench::kStudents; s += 2) {
+            RosterEntry e;
+            e.studentNumber = s;
+            e.studentName = QStringLiteral("生徒%1").arg(s).leftJustified(20);
+            session.roster.listed.append(e);
+            session.roster.names[s] = e.studentName;
+            session.roster.gradeLabels[s] = QStringLiteral("中１");
+        }
+        session.visit.open(1, QStringLiteral("社会"), f.table);
+        screen = std::make_unique<FrmData>(session);
+        screen->resize(1024, 768);
+        screen->show();
+    }
+};
+
+DataScreen& dataScreen()
+{
+    static DataScreen s;
+    return s;
+}
+
+void BM_ReadingTheFileAlone(benchmark::State& state)
+{
+    PosixRecordStore store;
+    const ResultsFile file(store, bench::millionRecords().path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.readWindow(0).bytes.size());
+}
+BENCHMARK(BM_ReadingTheFileAlone)->Unit(benchmark::kMillisecond);
+
+void BM_ListIndexBuilt(benchmark::State& state)
+{
+    PosixRecordStore store;
+    const ResultsFile file(store, bench::millionRecords().path);
+    for (auto _ : state) {
+        DataList list;
+        list.load(file.readWindow(0));
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+BENCHMARK(BM_ListIndexBuilt)->Unit(benchmark::kMillisecond);
+
+// What the teacher waits for: the screen activated and its first rows painted.
+void BM_ScreenOpened(benchmark::State& state)
+{
+    DataScreen& s = dataScreen();
+    auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
+    for (auto _ : state) {
+        s.screen->activate();
+        QCoreApplication::processEvents(); // the view lays its rows out on the event loop
+        benchmark::DoNotOptimize(list->viewport()->grab().width());
+    }
+    state.counters["rows"] = double(s.screen->model().rowCount());
+}
+BENCHMARK(BM_ScreenOpened)->Unit(benchmark::kMillisecond);
+
+// One page down and the rows painted, anywhere in the list.
+void BM_PageScrolled(benchmark::State& state)
+{
+    DataScreen& s = dataScreen();
+    auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
+    if (s.screen->model().rowCount() == 0)
+        s.screen->activate();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = list->verticalScrollBar();
+    int at = bar->maximum() / 2;
+    for (auto _ : state) {
+        at = (at + bar->pageStep()) % std::max(1, bar->maximum());
+        bar->setValue(at);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(list->viewport()->grab().width());
+    }
+}
+BENCHMARK(BM_PageScrolled)->Unit(benchmark::kMillisecond);
+
+// One record of a million deleted through the safe path (the file shrinks by one per run).
+void BM_OneRecordDeleted(benchmark::State& state)
+{
+    const bench::Fixture& f = bench::millionRecords();
+    PosixRecordStore store;
+    RecordEditor editor(store, f.path);
+    const ResultsFile file(store, f.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const RecordStore::Window w = file.readWindow(0);
+        const ResultRecord opened = ResultRecord::decode(w.bytes.constData() + 500000 * ResultRecord::kSize);
+        state.ResumeTiming();
+        editor.remove(500001, opened, {QStringLiteral("bench"), bench::kNow});
+    }
+}
+BENCHMARK(BM_OneRecordDeleted)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    dataScreen().screen.reset();
+    return 0;
+}

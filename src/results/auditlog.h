@@ -1,0 +1,64 @@
+#pragma once
+// The change log of a results file, "成績累積データ3.dat.変更記録.txt" beside it: every record
+// changed, deleted or put back (by the data screen or kanrenzu-tool) with the time, the PC, the
+// record number and the record before and after, in words and as its 44 bytes, so that any
+// change can be undone exactly. UTF-8 text with a byte order mark and CR LF line ends, which
+// the text editors of Windows and Linux both open with the Japanese intact:
+//
+//   [3] 2026-12-13 14:05:22  PC: kyoushitsu-2  消去  レコード 12
+//       元: 2026/12/12  9:00:00  ﾚﾍﾞﾙ 3  生徒 5  30秒  塾 12345
+//       新: （なし）
+//       元のバイト: 0000…（88 桁）
+//   注 [3]: …
+//
+// An entry only ever gets added; a note about an earlier entry is a line of its own.
+
+#include "results/resultrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace kz {
+
+struct AuditEntry {
+    enum class Action { Change, Delete, Restore };
+
+    int number = 0;           // 1, 2, … in the order written
+    QDateTime time;           // this PC's clock
+    QString pc;               // the PC's name (and the program, for kanrenzu-tool)
+    Action action = Action::Change;
+    int restores = 0;         // Restore: the entry it undid
+    qint64 recordNumber = 0;  // where the record was (or went, for a record put back)
+    std::optional<ResultRecord> before; // none: a record put back where there was none
+    std::optional<ResultRecord> after;  // none: the record was deleted
+    QStringList notes;
+
+    bool operator==(const AuditEntry&) const = default;
+};
+
+// "成績累積データ3.dat" → "成績累積データ3.dat.変更記録.txt".
+QString auditLogName(const QString& resultsFileName);
+
+// The first lines of a new log: what the file is and how to undo a change.
+QByteArray auditLogHeader(const QString& resultsFileName);
+// `log` (empty for a new one) with `entry` added at its end.
+QByteArray withEntry(const QByteArray& log, const QString& resultsFileName, const AuditEntry& entry);
+// `log` with a note about entry `number` added at its end.
+QByteArray withNote(const QByteArray& log, const QString& resultsFileName, int number, const QString& note);
+
+// The entries of a log, with their notes; lines that are not part of an entry (a hand-written
+// remark) are stepped over.
+std::vector<AuditEntry> parseAuditLog(const QByteArray& log);
+// The number the next entry gets.
+int nextEntryNumber(const std::vector<AuditEntry>& entries);
+
+// One record in words: "2026/12/12  9:00:00  ﾚﾍﾞﾙ 3  生徒 5  30秒  塾 12345".
+QString auditRecordText(const ResultRecord& r);
+// "変更", "消去", "復元 [2]".
+QString auditActionText(const AuditEntry& e);
+
+} // namespace kz

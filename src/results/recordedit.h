@@ -1,0 +1,120 @@
+#pragma once
+// Correcting and deleting records of a results file that other PCs keep appending to, without
+// ever losing or corrupting a record.
+//
+// Every change runs while this program holds the folder's rewrite file and the results file's
+// exclusive lock (the lock that appends take). Under the lock the record at the position is
+// read again and compared with the record the teacher opened: when another PC changed the file
+// meanwhile, nothing is written (EditRefused). Otherwise the change goes into the change log
+// first and then the complete new file is written beside the old one, flushed, and renamed in
+// its place; an appender waiting for the old file then writes to the new one. A program killed
+// at any moment leaves the old file or the new one whole, and every record appended before,
+// during or after.
+//
+// What a rewrite cut short leaves in "成績累積データtemp.dat" is settled before the next
+// rewrite and at the start of the program: when it is no more than one of the folder's results
+// files with one record changed, deleted or added (a change that did not happen), it is emptied
+// and the change log says so; anything else is kept beside it under a name of its own.
+
+#include "results/auditlog.h"
+#include "results/resultsfile.h"
+
+#include <functional>
+
+namespace kz {
+
+// A change that was not made: the record is no longer the one opened, or an entry of the change
+// log cannot be undone as it stands. Nothing was written.
+class EditRefused : public DataError {
+public:
+    using DataError::DataError;
+};
+
+// Who makes a change, for the change log.
+struct EditAuthor {
+    QString pc;
+    QDateTime now;
+};
+
+// The name of the rewrite file, one per folder of results files.
+QString rewriteFileName();
+
+class RecordEditor {
+public:
+    // Tries while another PC holds the file, waiting `wait` (1 s) between tries, before giving up.
+    static constexpr int kBusyTries = 30;
+
+    RecordEditor(RecordStore& store, QString resultsPath, WaitFn wait = {});
+
+    const QString& path() const { return m_path; }
+    QString auditLogPath() const;
+
+    // Replaces record `number`, which must still be `opened`, by `replacement`. Returns the entry
+    // written to the change log. Throws EditRefused, or DataError when the file cannot be
+    // rewritten (it is then as it was).
+    AuditEntry change(qint64 number, const ResultRecord& opened, const ResultRecord& replacement,
+                      const EditAuthor& who);
+    // Deletes record `number`, which must still be `opened`; the records after it move up one.
+    AuditEntry remove(qint64 number, const ResultRecord& opened, const EditAuthor& who);
+    // Undoes entry `entryNumber` of the change log: a changed record gets its old contents back
+    // (wherever it has moved), a deleted record goes back to its place, a record put back is
+    // deleted again. Refused when the file no longer holds what the entry left.
+    AuditEntry restore(int entryNumber, const EditAuthor& who);
+
+    // The change log as written so far (empty when there is none).
+    std::vector<AuditEntry> auditLog() const;
+
+    // What to do to the records, worked out under the lock from the records as they are.
+    struct Edit {
+        enum class Kind { Replace, Remove, Insert };
+        Kind kind = Kind::Replace;
+        qint64 at = 0;               // record number
+        ResultRecord record;         // Replace, Insert: the record written there
+    };
+    using Planner = std::function<Edit(const QByteArray& records, const std::vector<AuditEntry>& log)>;
+
+private:
+    AuditEntry run(const Planner& plan, AuditEntry entry);
+
+    RecordStore& m_store;
+    QString m_path;
+    WaitFn m_wait;
+};
+
+// The records of `records` with `edit` made.
+QByteArray applyEdit(const QByteArray& records, const RecordEditor::Edit& edit);
+
+// How a rewrite's leftover compares with a results file: the leftover is the file (or the start
+// of it, a rewrite cut short) with at most one record changed, deleted or added.
+struct Derivation {
+    enum class Kind { Same, Changed, Removed, Added };
+    Kind kind = Kind::Same;
+    qint64 index = 0;                  // record number of the difference
+    std::optional<ResultRecord> before; // the file's record there (Changed, Removed)
+    std::optional<ResultRecord> after;  // the leftover's record there (Changed, Added)
+};
+std::optional<Derivation> leftoverDerivation(const QByteArray& leftover, const QByteArray& records);
+
+// What was found in the rewrite file.
+struct LeftoverOutcome {
+    bool found = false;     // it held something
+    QString resultsFile;    // the results file it was a rewrite of (emptied then)
+    QString keptAs;         // otherwise: the name it was kept under, beside it
+};
+
+// Settles the leftover of a rewrite cut short in the folder of `resultsFolder`'s results files,
+// when no other program is rewriting there. Throws DataError when it cannot be set aside.
+LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& resultsFolder,
+                                      const EditAuthor& who);
+// The same while the rewrite file is held.
+LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& store,
+                               const QString& resultsFolder, const EditAuthor& who);
+
+// A message for the teacher about a leftover kept aside; empty when there is nothing to say.
+QString leftoverMessage(const LeftoverOutcome& outcome);
+
+// For `kanrenzu-tool check`: a rewrite file that holds something, and the leftovers kept aside,
+// in the folder of the results files.
+std::vector<Problem> rewriteLeftoverProblems(const QString& resultsFolder);
+
+} // namespace kz

@@ -1,0 +1,30 @@
+#pragma once
+// The record list of the results data screen as a Qt list model: it holds the file's records
+// (DataList) and makes a row's text only when the view asks for it, so that a file of a million
+// records opens at once and scrolls without building a million strings.
+
+#include "results/datalist.h"
+
+#include <QAbstractListModel>
+#include <optional>
+
+namespace kz {
+
+class DataListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Takes the records of a new read and what their rows need (the roster must outlive it).
+    void reset(RecordStore::Window window, const DataRowContext& ctx);
+    const DataList& list() const { return m_list; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    DataList m_list;
+    std::optional<DataRowContext> m_ctx;
+};
+
+} // namespace kz

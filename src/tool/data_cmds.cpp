@@ -1,0 +1,198 @@
+// kanrenzu-tool commands that correct the results file: edit-record, delete-record, and the
+// change log they write (audit, restore). They take the same locked, checked path as the data
+// screen, so that they can run while the classroom appends.
+
+#include "tool/commands.h"
+
+#include "config/configuration.h"
+#include "fieldfile/dates.h"
+#include "platform/filelock.h"
+#include "results/datalist.h"
+#include "results/recordedit.h"
+#include "worksheet/catalogue.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTextStream>
+#include <climits>
+#include <memory>
+#include <optional>
+
+namespace kz::tool {
+namespace {
+
+struct DataArgs {
+    QStringList positional;
+    std::optional<int> student, time, expectStudent;
+};
+
+int numberIn(const QString& option, const QString& value, int low, int high)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < low || n > high)
+        throw UsageProblem{QStringLiteral("%1 は %2 から %3 の整数で指定してください: %4")
+                               .arg(option)
+                               .arg(low)
+                               .arg(high)
+                               .arg(value)};
+    return n;
+}
+
+// The positional arguments and the options `allowed` of these commands.
+DataArgs parseDataArgs(const QStringList& args, const QStringList& allowed)
+{
+    DataArgs out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QStringLiteral("--"))) {
+            out.positional << a;
+            continue;
+        }
+        if (!allowed.contains(a))
+            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(a)};
+        if (i + 1 >= args.size())
+            throw UsageProblem{QStringLiteral("%1 の値がありません").arg(a)};
+        const QString value = args[++i];
+        if (a == QStringLiteral("--student"))
+            out.student = numberIn(a, value, 1, ResultRecord::kMaxStudent);
+        else if (a == QStringLiteral("--time"))
+            out.time = numberIn(a, value, 0, kMaxSavedTime);
+        else
+            out.expectStudent = numberIn(a, value, 0, ResultRecord::kMaxStudent);
+    }
+    return out;
+}
+
+// The results file of a content of the catalogue, with the store that rewrites it.
+struct DataFile {
+    PosixRecordStore store;
+    QString path;
+    std::unique_ptr<RecordEditor> editor;
+
+    DataFile(const Options& o, const QString& contentText, QTextStream& err)
+    {
+        const int content = contentArgument(contentText);
+        const Configuration config = loadConfiguration(o.appFolder);
+        const int contents = int(readCatalogueForSelection(config.paths).contents.size());
+        if (content > contents)
+            throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）").arg(content).arg(contents)};
+        path = config.paths.resultsFile(content);
+        auto told = std::make_shared<bool>(false);
+        editor = std::make_unique<RecordEditor>(store, path, [&err, told](int ms) {
+            if (!*told) {
+                err << QStringLiteral("ほかのPCが成績ファイルを使っているため、空くのを待っています…\n");
+                err.flush();
+                *told = true;
+            }
+            sleepingWait(ms);
+        });
+    }
+
+    // Record `number` as it is now; refused (exit 1) when there is none, or when it is not
+    // `expectStudent`'s.
+    ResultRecord current(qint64 number, const std::optional<int>& expectStudent)
+    {
+        ResultsFile file(store, path, sleepingWait);
+        const RecordStore::Window w = file.readWindow(0);
+        if (number < 1 || number > w.recordCount)
+            throw EditRefused(QFileInfo(path).fileName(), QStringLiteral("レコード %1").arg(number),
+                              QStringLiteral("このレコードはありません（%1 件です）").arg(w.recordCount));
+        const ResultRecord r = ResultRecord::decode(w.bytes.constData() + (number - 1) * ResultRecord::kSize);
+        if (expectStudent && r.studentNumber != *expectStudent)
+            throw EditRefused(QFileInfo(path).fileName(), QStringLiteral("レコード %1").arg(number),
+                              QStringLiteral("生徒 %1 のレコードではありません（生徒 %2 です）。"
+                                             "一覧を出し直してから指定してください")
+                                  .arg(*expectStudent)
+                                  .arg(r.studentNumber));
+        return r;
+    }
+};
+
+EditAuthor author(const Options& o)
+{
+    return {QSysInfo::machineHostName() + QStringLiteral("（kanrenzu-tool）"), o.now};
+}
+
+QStringList recordCells(const QString& which, qint64 number, const ResultRecord& r)
+{
+    return {which, QString::number(number), dates::isoDate(r.recordDate), dates::isoTime(r.recordTime),
+            QString::number(r.studentNumber), QString::number(r.level), QString::number(r.resultTime),
+            r.orgCodeText().trimmed()};
+}
+
+// The record before and after a change, as the `results` command lists records.
+void writeChange(QTextStream& out, QTextStream& err, const AuditEntry& e, const QString& logPath)
+{
+    writeRow(out, QString("change record date time student level result org").split(u' '));
+    if (e.before)
+        writeRow(out, recordCells(QStringLiteral("before"), e.recordNumber, *e.before));
+    if (e.after)
+        writeRow(out, recordCells(QStringLiteral("after"), e.recordNumber, *e.after));
+    err << QStringLiteral("変更記録 [%1] を %2 に書きました。\n").arg(e.number).arg(logPath);
+}
+
+} // namespace
+
+int cmdEditRecord(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const DataArgs a = parseDataArgs(
+        o.args, {QStringLiteral("--student"), QStringLiteral("--time"), QStringLiteral("--expect-student")});
+    if (a.positional.size() != 2)
+        throw UsageProblem{QStringLiteral("edit-record には内容の番号とレコード番号を指定してください")};
+    if (!a.student && !a.time)
+        throw UsageProblem{QStringLiteral("edit-record には --student か --time（または両方）を指定してください")};
+    const qint64 number = numberIn(QStringLiteral("レコード番号"), a.positional[1], 1, INT_MAX);
+    DataFile data(o, a.positional[0], err);
+    const ResultRecord opened = data.current(number, a.expectStudent);
+    ResultRecord replacement = opened;
+    if (a.student)
+        replacement.studentNumber = std::int16_t(*a.student);
+    if (a.time)
+        replacement.resultTime = *a.time;
+    const AuditEntry e = data.editor->change(number, opened, replacement, author(o));
+    writeChange(out, err, e, data.editor->auditLogPath());
+    return Ok;
+}
+
+int cmdDeleteRecord(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const DataArgs a = parseDataArgs(o.args, {QStringLiteral("--expect-student")});
+    if (a.positional.size() != 2)
+        throw UsageProblem{QStringLiteral("delete-record には内容の番号とレコード番号を指定してください")};
+    const qint64 number = numberIn(QStringLiteral("レコード番号"), a.positional[1], 1, INT_MAX);
+    DataFile data(o, a.positional[0], err);
+    const ResultRecord opened = data.current(number, a.expectStudent);
+    const AuditEntry e = data.editor->remove(number, opened, author(o));
+    writeChange(out, err, e, data.editor->auditLogPath());
+    return Ok;
+}
+
+int cmdAudit(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const DataArgs a = parseDataArgs(o.args, {});
+    if (a.positional.size() != 1)
+        throw UsageProblem{QStringLiteral("audit には内容の番号を一つ指定してください")};
+    DataFile data(o, a.positional[0], err);
+    writeRow(out, QString("entry time pc action record before after notes").split(u' '));
+    for (const AuditEntry& e : data.editor->auditLog())
+        writeRow(out, {QString::number(e.number), e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.pc,
+                       auditActionText(e), QString::number(e.recordNumber),
+                       e.before ? auditRecordText(*e.before) : QString(),
+                       e.after ? auditRecordText(*e.after) : QString(), e.notes.join(QStringLiteral(" / "))});
+    return Ok;
+}
+
+int cmdRestore(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const DataArgs a = parseDataArgs(o.args, {});
+    if (a.positional.size() != 2)
+        throw UsageProblem{QStringLiteral("restore には内容の番号と変更記録の番号を指定してください")};
+    const int entry = numberIn(QStringLiteral("変更記録の番号"), a.positional[1], 1, INT_MAX);
+    DataFile data(o, a.positional[0], err);
+    const AuditEntry e = data.editor->restore(entry, author(o));
+    writeChange(out, err, e, data.editor->auditLogPath());
+    return Ok;
+}
+
+} // namespace kz::tool

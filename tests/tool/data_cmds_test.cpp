@@ -1,0 +1,139 @@
+// kanrenzu-tool's corrections of the results file, run in-process on the demonstration tree:
+// edit-record, delete-record, the change log they leave (audit) and undoing them (restore).
+#include "demotree.h"
+#include "tool/tool.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(8, 30));
+
+ToolRun runTool(const QStringList& args)
+{
+    ToolRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = kz::tool::run(args, kz::test::demoAppFolder(), kNow, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QByteArray resultsBytes()
+{
+    QFile f(kz::test::demoDataRoot() + QStringLiteral("関連図/成績累積データ2.dat"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Record `n` of content 2 as `results` lists it.
+QStringList listed(int n)
+{
+    return runTool({QStringLiteral("results"), QStringLiteral("2")}).lines().value(n).split(u'\t');
+}
+
+TEST(ToolDataCommands, CorrectDeleteListAndUndoThroughTheChangeLog)
+{
+    const QByteArray original = resultsBytes();
+    ASSERT_GT(original.size(), 5 * 44);
+    const QString student = listed(3)[3];
+    const QString wrong = QString::number(student.toInt() == 1 ? 2 : 1);
+
+    // A file that changed since it was listed: refused, nothing written.
+    ToolRun r = runTool({QStringLiteral("edit-record"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("--time"), QStringLiteral("95"), QStringLiteral("--expect-student"), wrong});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("のレコードではありません"))) << r.err.toStdString();
+    EXPECT_EQ(resultsBytes(), original);
+
+    r = runTool({QStringLiteral("edit-record"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("--time"),
+                 QStringLiteral("95"), QStringLiteral("--expect-student"), student});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines().size(), 3);
+    EXPECT_EQ(r.lines()[0], QStringLiteral("change\trecord\tdate\ttime\tstudent\tlevel\tresult\torg"));
+    EXPECT_TRUE(r.lines()[2].startsWith(QStringLiteral("after\t3\t")));
+    EXPECT_EQ(listed(3)[5], QStringLiteral("95"));
+
+    const QStringList second = listed(2);
+    r = runTool({QStringLiteral("delete-record"), QStringLiteral("2"), QStringLiteral("1")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.lines()[1].startsWith(QStringLiteral("before\t1\t")));
+    EXPECT_EQ(listed(1).mid(1), second.mid(1));
+    EXPECT_EQ(resultsBytes().size(), original.size() - 44);
+
+    r = runTool({QStringLiteral("audit"), QStringLiteral("2")});
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.lines().size(), 3);
+    EXPECT_EQ(r.lines()[0], QStringLiteral("entry\ttime\tpc\taction\trecord\tbefore\tafter\tnotes"));
+    EXPECT_TRUE(r.lines()[1].contains(QStringLiteral("（kanrenzu-tool）\t変更\t3\t")));
+    EXPECT_TRUE(r.lines()[2].contains(QStringLiteral("\t消去\t1\t")));
+
+    EXPECT_EQ(runTool({QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("2")}).code, 0);
+    EXPECT_EQ(runTool({QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("1")}).code, 0);
+    EXPECT_EQ(resultsBytes(), original);
+    r = runTool({QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("2")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("もうファイルにあります"))) << r.err.toStdString();
+    EXPECT_EQ(runTool({QStringLiteral("audit"), QStringLiteral("2")}).lines().size(), 5);
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList args;
+    int code;
+};
+
+TEST(ToolDataCommands, WrongArgumentsChangeNothing)
+{
+    const QByteArray original = resultsBytes();
+    const UsageCase cases[] = {
+        {"nothing to change", {QStringLiteral("edit-record"), QStringLiteral("2"), QStringLiteral("1")}, 2},
+        {"time beyond the codes",
+         {QStringLiteral("edit-record"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("--time"),
+          QStringLiteral("100000")},
+         2},
+        {"unknown content", {QStringLiteral("delete-record"), QStringLiteral("9"), QStringLiteral("1")}, 2},
+        {"no such record", {QStringLiteral("delete-record"), QStringLiteral("2"), QStringLiteral("99999")}, 1},
+        {"no such entry", {QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("77")}, 1},
+    };
+    for (const UsageCase& c : cases) {
+        const ToolRun r = runTool(c.args);
+        EXPECT_EQ(r.code, c.code) << c.name << ": " << r.err.toStdString();
+    }
+    EXPECT_EQ(resultsBytes(), original);
+    EXPECT_TRUE(kz::tool::usage().contains(QStringLiteral("delete-record CONTENT N [--expect-student S]")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ToolDataCommands, CheckTellsOfARewriteCutShortAndOfLeftoversKeptAside)
+{
+    const QString folder = kz::test::demoDataRoot() + QStringLiteral("関連図/");
+    const QString temp = folder + QStringLiteral("成績累積データtemp.dat");
+    const QString kept = temp + QStringLiteral(".残り1.bin");
+    for (const QString& path : {temp, kept}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(44, '\x01'));
+    }
+    const ToolRun r = runTool({QStringLiteral("check")});
+    QFile::remove(temp);
+    QFile::remove(kept);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("warning\t成績累積データtemp.dat\t\t成績データの書き換えが途中で止まった")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("成績累積データtemp.dat.残り1.bin\t\t書き換えが途中で止まった")))
+        << r.out.toStdString();
+}
+
+} // namespace
