@@ -98,7 +98,7 @@ QWidget* ScreenCycle::currentWidget() const
     }
 }
 
-std::array<QWidget*, 6> ScreenCycle::screens() const
+std::array<QWidget*, 8> ScreenCycle::screens() const
 {
     return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue, m_graph,
             m_dataManagement};

@@ -111,7 +111,7 @@ private:
     void watch(CycleScreen* screen);
     void switchTo(Screen screen, QWidget* widget);
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
-    std::array<QWidget*, 6> screens() const;
+    std::array<QWidget*, 8> screens() const;
     void tell(QWidget* screen, const QString& text);
     void openGraphScreen(bool othersShown);
 
