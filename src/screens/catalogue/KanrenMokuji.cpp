@@ -5,6 +5,7 @@
 #include "screens/catalogue/choicelist.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
+#include "screens/kit/widgets.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -21,35 +22,11 @@ const QColor kChosenList = qtColour(65280);    // green: the list the selected w
 const QColor kOtherList = qtColour(12632256);  // grey: the other one
 const QColor kPage(240, 244, 232);
 
-QLabel* label(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The owner labels are five characters wide; in this font full-width characters take two
-// columns and half-width ones one, so the names after them line up.
-QFont listFont()
-{
-    QFont f(QStringLiteral("IPAGothic"));
-    f.setStyleHint(QFont::Monospace);
-    return f;
-}
-
 ChoiceList* list(const QString& name, QWidget* parent)
 {
     auto* l = new ChoiceList(parent);
     l->setObjectName(name);
-    l->setFont(listFont());
+    l->setFont(columnFont());
     return l;
 }
 
@@ -99,23 +76,23 @@ KanrenMokuji::~KanrenMokuji() = default;
 
 void KanrenMokuji::build()
 {
-    m_heading = label(QString(), QStringLiteral("headingLabel"), this);
+    m_heading = namedLabel(QString(), QStringLiteral("headingLabel"), this);
     m_layout.place(m_heading, {120, 60, 7200, 480}, 14);
-    m_note = label(QString(), QStringLiteral("noteLabel"), this);
+    m_note = namedLabel(QString(), QStringLiteral("noteLabel"), this);
     m_note->setWordWrap(true);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_layout.place(m_note, {7440, 30, 7800, 540}, 9);
 
     // The worksheet files of the data folder.
-    m_layout.place(label(QStringLiteral("問題ファイル"), QStringLiteral("fileCaption"), this),
+    m_layout.place(namedLabel(QStringLiteral("問題ファイル"), QStringLiteral("fileCaption"), this),
                    {120, 690, 1380, 360}, 10);
     m_filterBox = new QLineEdit(this);
     m_filterBox->setObjectName(QStringLiteral("filterBox"));
     m_filterBox->setPlaceholderText(QStringLiteral("さがす文字"));
     m_filterBox->installEventFilter(this);
     m_layout.place(m_filterBox, {1500, 660, 2520, 420}, 10);
-    m_filterButton = button(QStringLiteral("絞り込み"), QStringLiteral("filterButton"), this);
-    m_restoreButton = button(QStringLiteral("戻す"), QStringLiteral("restoreButton"), this);
+    m_filterButton = namedButton(QStringLiteral("絞り込み"), QStringLiteral("filterButton"), this);
+    m_restoreButton = namedButton(QStringLiteral("戻す"), QStringLiteral("restoreButton"), this);
     m_layout.place(m_filterButton, {4080, 660, 1320, 420}, 10);
     m_layout.place(m_restoreButton, {4080, 660, 1320, 420}, 10);
     connect(m_filterButton, &QPushButton::clicked, this, &KanrenMokuji::filterFiles);
@@ -134,7 +111,7 @@ void KanrenMokuji::build()
     });
 
     // The contents.
-    m_layout.place(label(QStringLiteral("プログラム"), QStringLiteral("programCaption"), this),
+    m_layout.place(namedLabel(QStringLiteral("プログラム"), QStringLiteral("programCaption"), this),
                    {120, 5520, 1380, 360}, 10);
     m_programName = new QLineEdit(this);
     m_programName->setObjectName(QStringLiteral("programNameBox"));
@@ -150,12 +127,12 @@ void KanrenMokuji::build()
     m_newProgram->setPlaceholderText(QStringLiteral("新しいプログラムの名前"));
     m_layout.place(m_newProgram, {120, 7700, 3480, 420}, 10);
     connect(m_newProgram, &QLineEdit::returnPressed, this, &KanrenMokuji::addProgram);
-    auto* addProgramButton = button(QStringLiteral("プログラム追加"), QStringLiteral("addProgramButton"), this);
+    auto* addProgramButton = namedButton(QStringLiteral("プログラム追加"), QStringLiteral("addProgramButton"), this);
     m_layout.place(addProgramButton, {3660, 7700, 1740, 420}, 10);
     connect(addProgramButton, &QPushButton::clicked, this, &KanrenMokuji::addProgram);
 
     // The current content's worksheets.
-    m_layout.place(label(QStringLiteral("レベル（このプログラムの問題ファイル）"), QStringLiteral("levelCaption"), this),
+    m_layout.place(namedLabel(QStringLiteral("レベル（このプログラムの問題ファイル）"), QStringLiteral("levelCaption"), this),
                    {120, 8220, 5280, 360}, 10);
     m_levels = list(QStringLiteral("levelList"), this);
     m_layout.place(m_levels, {120, 8580, 5280, 1920}, 10);
@@ -164,16 +141,16 @@ void KanrenMokuji::build()
         if (row >= 0)
             chooseLevel(row);
     });
-    auto* addLevelButton = button(QStringLiteral("レベル追加"), QStringLiteral("addLevelButton"), this);
-    auto* deleteLastButton = button(QStringLiteral("最後を削除"), QStringLiteral("deleteLastButton"), this);
+    auto* addLevelButton = namedButton(QStringLiteral("レベル追加"), QStringLiteral("addLevelButton"), this);
+    auto* deleteLastButton = namedButton(QStringLiteral("最後を削除"), QStringLiteral("deleteLastButton"), this);
     m_layout.place(addLevelButton, {120, 10560, 2580, 420}, 10);
     m_layout.place(deleteLastButton, {2820, 10560, 2580, 420}, 10);
     connect(addLevelButton, &QPushButton::clicked, this, &KanrenMokuji::addLevel);
     connect(deleteLastButton, &QPushButton::clicked, this, &KanrenMokuji::deleteLast);
 
-    auto* saveButton = button(QStringLiteral("記録"), QStringLiteral("saveButton"), this);
+    auto* saveButton = namedButton(QStringLiteral("記録"), QStringLiteral("saveButton"), this);
     saveButton->setToolTip(QStringLiteral("Ctrl+S"));
-    auto* backButton = button(QStringLiteral("戻る"), QStringLiteral("backButton"), this);
+    auto* backButton = namedButton(QStringLiteral("戻る"), QStringLiteral("backButton"), this);
     backButton->setToolTip(QStringLiteral("Esc"));
     m_layout.place(saveButton, {120, 11040, 2580, 420}, 11);
     m_layout.place(backButton, {2820, 11040, 2580, 420}, 11);
@@ -191,7 +168,7 @@ void KanrenMokuji::build()
     connect(this, &KanrenMokuji::worksheetSelected, m_preview,
             [this](const QString& fullPath) { m_preview->showWorksheet(fullPath); });
 
-    m_layout.place(label(QStringLiteral("↑↓: 選ぶ　Enter（ファイル一覧で）: レベル追加　Ctrl+F: 絞り込みの文字　"
+    m_layout.place(namedLabel(QStringLiteral("↑↓: 選ぶ　Enter（ファイル一覧で）: レベル追加　Ctrl+F: 絞り込みの文字　"
                                         "Ctrl+S: 記録　Esc: 戻る"),
                          QStringLiteral("keyHelp"), this),
                    {5520, 11160, 9720, 300}, 8);

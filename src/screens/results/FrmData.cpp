@@ -5,6 +5,7 @@
 #include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
+#include "screens/kit/widgets.h"
 #include "screens/results/FrmData_list.h"
 
 #include <QComboBox>
@@ -20,31 +21,6 @@
 #include <QTextEdit>
 
 namespace kz {
-namespace {
-
-QLabel* label(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-// A font whose blanks and digits keep the rows' columns under each other.
-QFont fixedFont()
-{
-    QFont f(QStringLiteral("IPAGothic"));
-    f.setStyleHint(QFont::Monospace);
-    return f;
-}
-
-} // namespace
 
 FrmData::FrmData(Session& session, QWidget* parent) : ToolScreen(parent), m_session(session)
 {
@@ -55,11 +31,11 @@ FrmData::FrmData(Session& session, QWidget* parent) : ToolScreen(parent), m_sess
     pal.setColor(QPalette::Window, QColor(236, 240, 248));
     setPalette(pal);
 
-    m_title = label(QString(), QStringLiteral("titleLine"), this);
+    m_title = namedLabel(QString(), QStringLiteral("titleLine"), this);
     m_layout.place(m_title, {240, 120, 9600, 420}, 14);
-    m_layout.place(label(QStringLiteral("ダブルクリックすると変更、消去できます"), QStringLiteral("hintLine"), this),
+    m_layout.place(namedLabel(QStringLiteral("ダブルクリックすると変更、消去できます"), QStringLiteral("hintLine"), this),
                    {240, 600, 6000, 360}, 11);
-    m_count = label(QString(), QStringLiteral("recordCount"), this);
+    m_count = namedLabel(QString(), QStringLiteral("recordCount"), this);
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_layout.place(m_count, {6360, 600, 3480, 360}, 11);
 
@@ -70,12 +46,12 @@ FrmData::FrmData(Session& session, QWidget* parent) : ToolScreen(parent), m_sess
     m_list->setUniformItemSizes(true); // the view never measures a million rows
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setFont(fixedFont());
+    m_list->setFont(columnFont());
     m_list->installEventFilter(this);
     m_layout.place(m_list, {240, 1000, 9600, 9000}, 10);
     connect(m_list, &QListView::clicked, this, &FrmData::closeEdit);
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& i) { openRow(i.row()); });
-    m_empty = label(noRecordsText(), QStringLiteral("emptyLine"), m_list->viewport());
+    m_empty = namedLabel(noRecordsText(), QStringLiteral("emptyLine"), m_list->viewport());
     m_empty->setAlignment(Qt::AlignCenter);
     m_layout.place(m_empty, {0, 240, 9360, 600}, 12);
 
@@ -98,10 +74,10 @@ void FrmData::buildEditPanel()
     m_panel->setFrameShape(QFrame::StyledPanel);
     m_panel->setAutoFillBackground(true);
     m_layout.place(m_panel, {10080, 1000, 5040, 4300});
-    m_recordLabel = label(QString(), QStringLiteral("recordLabel"), m_panel);
-    m_levelLabel = label(QString(), QStringLiteral("levelLabel"), m_panel);
-    m_dateLabel = label(QString(), QStringLiteral("dateLabel"), m_panel);
-    m_gradeLabel = label(QString(), QStringLiteral("gradeLabel"), m_panel);
+    m_recordLabel = namedLabel(QString(), QStringLiteral("recordLabel"), m_panel);
+    m_levelLabel = namedLabel(QString(), QStringLiteral("levelLabel"), m_panel);
+    m_dateLabel = namedLabel(QString(), QStringLiteral("dateLabel"), m_panel);
+    m_gradeLabel = namedLabel(QString(), QStringLiteral("gradeLabel"), m_panel);
     m_layout.place(m_recordLabel, {240, 120, 2400, 380}, 12);
     m_layout.place(m_levelLabel, {2760, 120, 2040, 380}, 12);
     m_layout.place(m_dateLabel, {240, 560, 4560, 380}, 12);
@@ -111,11 +87,11 @@ void FrmData::buildEditPanel()
     m_layout.place(m_gradeLabel, {3720, 1020, 1080, 440}, 12);
     connect(m_student, &QComboBox::currentIndexChanged, this, &FrmData::showStudentGrade);
 
-    m_layout.place(label(QStringLiteral("タイム"), QStringLiteral("timeCaption"), m_panel), {240, 1620, 1080, 440}, 12);
+    m_layout.place(namedLabel(QStringLiteral("タイム"), QStringLiteral("timeCaption"), m_panel), {240, 1620, 1080, 440}, 12);
     m_time = new QLineEdit(m_panel);
     m_time->setObjectName(QStringLiteral("timeBox"));
     m_layout.place(m_time, {1320, 1620, 1560, 440}, 12);
-    m_layout.place(label(QStringLiteral("秒"), QStringLiteral("secondsCaption"), m_panel), {2940, 1620, 600, 440}, 12);
+    m_layout.place(namedLabel(QStringLiteral("秒"), QStringLiteral("secondsCaption"), m_panel), {2940, 1620, 600, 440}, 12);
     m_timeBar = new QScrollBar(Qt::Horizontal, m_panel);
     m_timeBar->setObjectName(QStringLiteral("timeScrollBar"));
     m_timeBar->setRange(0, kMaxSavedTime);
@@ -128,27 +104,27 @@ void FrmData::buildEditPanel()
     });
     connect(m_time, &QLineEdit::textEdited, this, &FrmData::timeBoxEdited);
 
-    auto* save = button(QStringLiteral("変更して記録"), QStringLiteral("saveButton"), m_panel);
-    auto* erase = button(QStringLiteral("消去"), QStringLiteral("deleteButton"), m_panel);
+    auto* save = namedButton(QStringLiteral("変更して記録"), QStringLiteral("saveButton"), m_panel);
+    auto* erase = namedButton(QStringLiteral("消去"), QStringLiteral("deleteButton"), m_panel);
     m_layout.place(save, {240, 2700, 2160, 600}, 12);
     m_layout.place(erase, {2640, 2700, 2160, 600}, 12);
     connect(save, &QPushButton::clicked, this, &FrmData::saveChange);
     connect(erase, &QPushButton::clicked, this, &FrmData::deleteRecord);
-    m_layout.place(label(QStringLiteral("一覧をクリックすると閉じます"), QStringLiteral("closeHint"), m_panel),
+    m_layout.place(namedLabel(QStringLiteral("一覧をクリックすると閉じます"), QStringLiteral("closeHint"), m_panel),
                    {240, 3480, 4560, 360}, 10);
     m_panel->hide();
 }
 
 void FrmData::buildButtons()
 {
-    m_layout.place(label(QStringLiteral("メモ（入力・貼り付けして印刷できます）"), QStringLiteral("textCaption"), this),
+    m_layout.place(namedLabel(QStringLiteral("メモ（入力・貼り付けして印刷できます）"), QStringLiteral("textCaption"), this),
                    {10080, 5460, 5040, 360}, 11);
     m_text = new QTextEdit(this);
     m_text->setObjectName(QStringLiteral("textPanel"));
     m_text->setAcceptRichText(true);
     m_layout.place(m_text, {10080, 5860, 5040, 3300}, 11);
-    auto* print = button(QStringLiteral("印刷"), QStringLiteral("printButton"), this);
-    auto* back = button(QStringLiteral("戻る"), QStringLiteral("backButton"), this);
+    auto* print = namedButton(QStringLiteral("印刷"), QStringLiteral("printButton"), this);
+    auto* back = namedButton(QStringLiteral("戻る"), QStringLiteral("backButton"), this);
     m_layout.place(print, {10080, 9360, 2400, 640}, 12);
     m_layout.place(back, {12720, 9360, 2400, 640}, 12);
     connect(print, &QPushButton::clicked, this, &FrmData::printPanel);
@@ -164,7 +140,7 @@ void FrmData::buildButtons()
                            QStringLiteral("ポイント順"),         QStringLiteral("タイム順"),
                            QStringLiteral("キャンセル")};
     for (int i = 0; i < idle.size(); ++i) {
-        auto* b = button(idle[i], QStringLiteral("idleButton%1").arg(i + 1), this);
+        auto* b = namedButton(idle[i], QStringLiteral("idleButton%1").arg(i + 1), this);
         m_layout.place(b, {240 + (i % 8) * 1860, 10260 + (i / 8) * 560, 1800, 480}, 9);
         b->setEnabled(false);
         b->setFocusPolicy(Qt::NoFocus);

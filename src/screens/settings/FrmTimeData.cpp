@@ -3,6 +3,7 @@
 #include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
+#include "screens/kit/widgets.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,20 +19,6 @@ namespace {
 
 const QColor kMarked(255, 255, 0); // 65535: yellow
 
-QLabel* label(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 // A list in a font whose blanks and digits keep the rows' columns under each other.
 QListWidget* frequencyList(const QString& name, QWidget* parent)
 {
@@ -39,9 +26,7 @@ QListWidget* frequencyList(const QString& name, QWidget* parent)
     l->setObjectName(name);
     l->setSelectionMode(QAbstractItemView::NoSelection);
     l->setFocusPolicy(Qt::NoFocus);
-    QFont f(QStringLiteral("IPAGothic"));
-    f.setStyleHint(QFont::Monospace);
-    l->setFont(f);
+    l->setFont(columnFont());
     return l;
 }
 
@@ -56,8 +41,8 @@ FrmTimeData::FrmTimeData(Session& session, QWidget* parent) : ToolScreen(parent)
     pal.setColor(QPalette::Window, QColor(240, 244, 232));
     setPalette(pal);
 
-    m_layout.place(label(settingstext::title(), QStringLiteral("titleLine"), this), {240, 120, 9000, 420}, 14);
-    m_layout.place(label(settingstext::chooseProgram(), QStringLiteral("programLine"), this),
+    m_layout.place(namedLabel(settingstext::title(), QStringLiteral("titleLine"), this), {240, 120, 9000, 420}, 14);
+    m_layout.place(namedLabel(settingstext::chooseProgram(), QStringLiteral("programLine"), this),
                    {240, 540, 9000, 420}, 14);
 
     m_grid = new QTableWidget(this);
@@ -83,20 +68,20 @@ FrmTimeData::FrmTimeData(Session& session, QWidget* parent) : ToolScreen(parent)
         showGrid();
     });
 
-    m_layout.place(label(settingstext::explanationCaption(), QStringLiteral("explanationCaption"), this),
+    m_layout.place(namedLabel(settingstext::explanationCaption(), QStringLiteral("explanationCaption"), this),
                    {9840, 1080, 5280, 360}, 11);
-    m_explanation = label(QString(), QStringLiteral("explanationLabel"), this);
+    m_explanation = namedLabel(QString(), QStringLiteral("explanationLabel"), this);
     m_explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_explanation->setWordWrap(true);
     m_explanation->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; }"));
     m_layout.place(m_explanation, {9840, 1440, 5280, 1200}, 10);
-    m_layout.place(label(settingstext::keyHelp(), QStringLiteral("keyHelp"), this), {240, 10740, 9360, 360}, 11);
+    m_layout.place(namedLabel(settingstext::keyHelp(), QStringLiteral("keyHelp"), this), {240, 10740, 9360, 360}, 11);
 
-    m_figures = label(QString(), QStringLiteral("figuresLabel"), this);
+    m_figures = namedLabel(QString(), QStringLiteral("figuresLabel"), this);
     m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_layout.place(m_figures, {9840, 2760, 5280, 1200}, 10);
 
-    m_layout.place(label(settingstext::frequencyCaption(), QStringLiteral("frequencyCaption"), this),
+    m_layout.place(namedLabel(settingstext::frequencyCaption(), QStringLiteral("frequencyCaption"), this),
                    {9840, 4020, 3600, 360}, 11);
     auto* hide = new QRadioButton(QStringLiteral("度数非表示"), this);
     hide->setObjectName(QStringLiteral("frequencyHide"));
@@ -116,9 +101,9 @@ FrmTimeData::FrmTimeData(Session& session, QWidget* parent) : ToolScreen(parent)
     m_layout.place(m_all, {9840, 4800, 2580, 5880}, 8);
     m_layout.place(m_first, {12540, 4800, 2580, 5880}, 8);
 
-    auto* restoreButton = button(QStringLiteral("元に戻す"), QStringLiteral("restoreButton"), this);
-    auto* saveButton = button(QStringLiteral("更新記録"), QStringLiteral("saveButton"), this);
-    auto* backButton = button(QStringLiteral("戻る"), QStringLiteral("backButton"), this);
+    auto* restoreButton = namedButton(QStringLiteral("元に戻す"), QStringLiteral("restoreButton"), this);
+    auto* saveButton = namedButton(QStringLiteral("更新記録"), QStringLiteral("saveButton"), this);
+    auto* backButton = namedButton(QStringLiteral("戻る"), QStringLiteral("backButton"), this);
     m_layout.place(restoreButton, {9840, 10740, 1680, 600}, 11);
     m_layout.place(saveButton, {11640, 10740, 1680, 600}, 11);
     m_layout.place(backButton, {13440, 10740, 1680, 600}, 11);
