@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <cmath>
@@ -34,16 +33,6 @@ QPushButton* bottomButton(QWidget* parent, const QString& name, const QString& t
     return b;
 }
 
-bool askOkCancel(QWidget* parent, const QString& question)
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("関連図"), question,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    // Qt's own captions are English without a translation installed; the student reads Japanese.
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    return box.exec() == QMessageBox::Ok;
-}
-
 } // namespace
 
 MainFrm::MainFrm(Session& session, QWidget* parent) : DrillScreen(parent), m_session(session)
@@ -51,7 +40,7 @@ MainFrm::MainFrm(Session& session, QWidget* parent) : DrillScreen(parent), m_ses
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("関連図"));
     m_recorder = std::make_unique<DrillRecorder>(m_session, this);
-    m_confirm = [this](const QString& q) { return askOkCancel(this, q); };
+    m_confirm = [this](const QString& q) { return confirmOkCancel(this, q, QStringLiteral("関連図")); };
     build();
     connectControls();
     m_leaveTimer.setSingleShot(true);
