@@ -303,52 +303,39 @@ void ScreenCycle::endAfterError(const QString&)
 
 void ScreenCycle::openDataManagement()
 {
-    if (m_ended)
-        return;
-    m_wait->showWaiting();
-    if (!m_dataManagement) {
-        m_dataManagement = m_factory->makeDataManagement(m_session);
-        if (!m_dataManagement) {
-            m_wait->hide();
-            tell(m_student, notReadyText(QStringLiteral("成績データの変更画面")));
-            return;
-        }
-        watch(m_dataManagement);
-        connect(m_dataManagement, &ToolScreen::backRequested, this, &ScreenCycle::showStudent);
-    }
-    try {
-        switchTo(Screen::DataManagement, m_dataManagement);
-        m_dataManagement->activate();
-    } catch (const DataError& e) {
-        // The results file cannot be read: back to the per-student screen.
-        m_wait->hide();
-        showDataError(m_dataManagement, e);
-        showStudent();
-    }
+    openToolScreen(m_dataManagement, Screen::DataManagement, &ScreenFactory::makeDataManagement,
+                   QStringLiteral("成績データの変更画面"));
 }
 
 void ScreenCycle::openLevelEditor()
 {
+    openToolScreen(m_levelEditor, Screen::LevelEditor, &ScreenFactory::makeLevelEditor,
+                   QStringLiteral("合格タイムデータの変更画面"));
+}
+
+void ScreenCycle::openToolScreen(QPointer<ToolScreen>& screen, Screen kind,
+                                 ToolScreen* (ScreenFactory::*make)(Session&), const QString& name)
+{
     if (m_ended)
         return;
     m_wait->showWaiting();
-    if (!m_levelEditor) {
-        m_levelEditor = m_factory->makeLevelEditor(m_session);
-        if (!m_levelEditor) {
+    if (!screen) {
+        screen = (m_factory.get()->*make)(m_session);
+        if (!screen) {
             m_wait->hide();
-            tell(m_student, notReadyText(QStringLiteral("合格タイムデータの変更画面")));
+            tell(m_student, notReadyText(name));
             return;
         }
-        watch(m_levelEditor);
-        connect(m_levelEditor, &ToolScreen::backRequested, this, &ScreenCycle::showStudent);
+        watch(screen);
+        connect(screen, &ToolScreen::backRequested, this, &ScreenCycle::showStudent);
     }
     try {
-        switchTo(Screen::LevelEditor, m_levelEditor);
-        m_levelEditor->activate();
+        switchTo(kind, screen);
+        screen->activate();
     } catch (const DataError& e) {
-        // The content's table cannot be read: back to the per-student screen, which says so.
+        // What the screen reads cannot be read: back to the per-student screen.
         m_wait->hide();
-        showDataError(m_levelEditor, e);
+        showDataError(screen, e);
         showStudent();
     }
 }

@@ -108,6 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens a teachers' screen of the per-student screen, making it the first time; `name` says
+    // which screen is not available when the factory has none.
+    void openToolScreen(QPointer<ToolScreen>& screen, Screen kind,
+                        ToolScreen* (ScreenFactory::*make)(Session&), const QString& name);
     void watch(CycleScreen* screen);
     void switchTo(Screen screen, QWidget* widget);
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
