@@ -222,6 +222,7 @@ void DrillSidePanel::buildPractice()
     sentencePracticeText = label(sentencePracticePanel, QStringLiteral("sentencePracticeText"));
     sentencePracticeText->setTextFormat(Qt::PlainText);
     sentencePracticeText->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; padding: 4px; }"));
+    sentencePracticeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box(sentencePracticePanel)->addWidget(sentencePracticeText);
     sentencePracticeNextButton = button(sentencePracticePanel, QStringLiteral("sentencePracticeNextButton"), drilltext::next());
     sentencePracticeEndButton = button(sentencePracticePanel, QStringLiteral("sentencePracticeEndButton"),
@@ -280,12 +281,23 @@ void DrillSidePanel::fitSentenceDisplay()
     if (height() > 0)
         h = std::min(h, height() / 2);
     sentenceText->setFixedHeight(h);
+    // Sentence practice shows the same sentences in the same box: its "次へ" stays put too.
+    sentencePracticeText->setFixedHeight(h);
 }
 
 void DrillSidePanel::render(const DrillController& c)
 {
     const DrillPage* page = c.page();
     const bool live = page && !c.viewOnly();
+
+    if (page) {
+        const QStringList forms = page->sentences().widestForms();
+        if (forms != m_sentenceForms) {
+            m_sentenceForms = forms;
+            m_fittedFor = QSize();
+            fitSentenceDisplay();
+        }
+    }
 
     const bool words = page && page->wordListShown();
     wordPanel->setVisible(words);
@@ -308,12 +320,6 @@ void DrillSidePanel::render(const DrillController& c)
     if (sentences) {
         const SentenceStage& s = page->sentences();
         sentenceCaption->setText(s.caption());
-        const QStringList forms = s.widestForms();
-        if (forms != m_sentenceForms) {
-            m_sentenceForms = forms;
-            m_fittedFor = QSize();
-            fitSentenceDisplay();
-        }
         sentenceText->setText(s.display().isEmpty() ? drilltext::pleaseWait() : unbrokenBlanks(s.display()));
         setRows(candidateList, s.choices());
         candidateList->setEnabled(s.choicesEnabled());

@@ -65,8 +65,8 @@ private:
     void buildPractice();
     void fitSentenceDisplay();
 
-    // The sentence display is as high as the page's longest sentence needs, so the candidate
-    // list under it stays in one place through the page's sentences and misses.
+    // The sentence displays are as high as the page's longest sentence needs, so the candidate
+    // list under one and the buttons under the other stay in one place from sentence to sentence.
     QStringList m_sentenceForms;   // the page's widest sentence forms it was last fitted to
     QSize m_fittedFor;             // (width, font pixel size) of that fit
     QString m_shownSentence;       // what the sentence display showed at the last render

@@ -389,6 +389,7 @@ void DrillScreenTest::theCandidateListKeepsItsPlaceAndNoChosenWordStaysMarked()
     auto top = [&] { return list->mapTo(f.frm.get(), QPoint(0, 0)).y(); };
     const int place = top();
     auto check = [&](const char* when) {
+        QTest::qWait(20);   // the layout settles
         QVERIFY2(top() == place, when);
         QVERIFY2(list->selectedItems().isEmpty() && !list->currentItem(), when);
         // The display is never too low for what it shows.
@@ -430,7 +431,9 @@ void DrillScreenTest::theCandidateListKeepsItsPlaceAndNoChosenWordStaysMarked()
 void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
 {
     DrillFixture f;
-    f.writePlain(QStringLiteral("東京は【1日本】の首都＊大阪＊"));
+    f.writePlain(QStringList{QStringLiteral("東京は【1日本】の首都＊大阪＊"),
+                             QStringLiteral("日本でいちばん長い川は【1信濃川】で、いちばん広い平野は【1関東平野】、"
+                                            "いちばん大きな湖は【1琵琶湖】である。")});
     f.start(1, true);
     // Practice mode: nothing starts by itself, every label shows its text.
     QVERIFY(f.button("startButton")->isVisible());
@@ -486,6 +489,13 @@ void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
     // The blank is held together by no-break spaces, so a line never breaks inside it.
     QCOMPARE(f.find<QLabel>("sentencePracticeText")->text(),
              QStringLiteral("東京は(\u00A0\u00A0\u00A0\u00A0\u00A0)の首都"));
+    // A much longer sentence next: the buttons under it stay where the mouse is.
+    QPushButton* next = f.button("sentencePracticeNextButton");
+    const QPoint at = next->mapTo(f.frm.get(), QPoint(0, 0));
+    QTest::keyClick(next, Qt::Key_Return);
+    QTest::qWait(20);   // the layout settles
+    QVERIFY(f.find<QLabel>("sentencePracticeText")->text().startsWith(QStringLiteral("日本でいちばん長い川は(")));
+    QCOMPARE(next->mapTo(f.frm.get(), QPoint(0, 0)), at);
     f.button("sentencePracticeEndButton")->click();
     QVERIFY(!f.find<QWidget>("sentencePracticePanel")->isVisible());
     QVERIFY(f.find<QWidget>("questionPanel")->isVisible());
