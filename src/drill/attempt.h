@@ -127,8 +127,11 @@ public:
     PracticeSession& practice() { return m_practice; }
     const PracticeSession& practice() const { return m_practice; }
     bool practiceAvailable() const;          // memorise and question practice may be used
-    bool practiceEndShown() const;           // "練習終わり": only before an attempt has started
+    // "練習終わり": before an attempt has started, and throughout an attempt that records nothing.
+    bool practiceEndShown() const;
     bool viewOnly() const { return m_viewPage != nullptr; }
+    // "残り": the questions left on the page being worked on, whichever page is viewed.
+    int questionsLeft() const { return m_page ? m_page->questionsLeft() : 0; }
     int viewingPage() const { return m_viewing; }
     bool nextPageEnabled() const;
     bool previousPageEnabled() const;

@@ -89,19 +89,27 @@ void DrillController::viewLive(int from)
 
 void DrillController::endPractice()
 {
-    // A started attempt, paused or not, ends only by its own rules: "練習終わり" must not let a
-    // student leave it without a record.
-    if (m_a.started)
+    if (!practiceEndShown())
         return;
     stopAllTimers();
+    setTimer(DrillTimer::HandOff, false);
+    m_a.paused = false;
     m_a.ended = true;
+    m_busy = false;
+    if (m_page)
+        m_page->setInputBlocked(true);
     m_next = NextScreen::StudentScreen;
     ++m_closeFiles;
 }
 
 bool DrillController::practiceEndShown() const
 {
-    return practiceAvailable() && !m_a.started;
+    // Before an attempt, practice may always be left. A started attempt that records nothing
+    // (a practice level) may be left at any moment too, paused or not: leaving loses nothing.
+    // A recorded attempt ends only by its own rules (finished, time-out, give-up, allowance).
+    if (!m_a.started)
+        return practiceAvailable();
+    return !m_a.recorded && !ending();
 }
 
 bool DrillController::practiceAvailable() const

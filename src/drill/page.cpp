@@ -126,6 +126,26 @@ int DrillPage::openCount() const
     return n;
 }
 
+int DrillPage::questionsLeft() const
+{
+    switch (m_stage) {
+    case Stage::Idle:
+    case Stage::PicturesFirst:
+    case Stage::Markers: {
+        int n = 0;
+        for (int i = 1; i <= Worksheet::kLabels; ++i) {
+            const WordLabel& w = m_sheet.labels[i];
+            n += w.used && w.shown && !w.given;
+        }
+        return n;
+    }
+    case Stage::Finished:
+        return 0;
+    default:
+        return openCount();
+    }
+}
+
 QString DrillPage::markerTerm() const
 {
     return validLabel(m_markerQuestion) ? m_sheet.labels[m_markerQuestion].answer : QString();

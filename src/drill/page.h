@@ -67,6 +67,9 @@ public:
     const CommentBox& comment() const { return m_comment; }
     int displayStep() const { return m_step; }
     int openCount() const;
+    // Blanks still to be answered: before the blank stage every blank of the page is still to
+    // come, though the labels show their words meanwhile.
+    int questionsLeft() const;
     bool isOpen(int label) const;
     const QStringList& questionOrder() const { return m_order; }   // entries still to ask
     // marker stage

@@ -78,6 +78,14 @@ QString practiceSentence(const ParsedSentence& s, QStringList* answers)
     return out;
 }
 
+QString widestSentence(const ParsedSentence& s)
+{
+    QString out;
+    for (const SentencePiece& p : s.pieces)
+        out += p.blank ? p.text + kOpenBlank : p.text;
+    return out;
+}
+
 QStringList sentenceCandidates(const QStringList& sentences)
 {
     QStringList out;
@@ -147,6 +155,14 @@ SentenceStage::SentenceStage(const QStringList& sentences, PageHost& host, Rando
         m_parsed << parseSentence(s);
     m_done = QVector<bool>(m_sentences.size(), false);
     m_candidates = sentenceCandidates(m_sentences);
+}
+
+QStringList SentenceStage::widestForms() const
+{
+    QStringList out;
+    for (const ParsedSentence& p : m_parsed)
+        out << widestSentence(p);
+    return out;
 }
 
 int SentenceStage::needed() const

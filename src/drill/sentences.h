@@ -33,6 +33,10 @@ QString practiceSentence(const ParsedSentence& s, QStringList* answers = nullptr
 
 inline const QString kOpenBlank = QStringLiteral("(     )");
 
+// A text at least as long as any form the sentence takes while it is asked (each blank as its
+// answer followed by "(     )"): the sentence display is sized once for the page by it.
+QString widestSentence(const ParsedSentence& s);
+
 // Answers and dummy words of all sentences, without duplicates or empty entries, ascending.
 QStringList sentenceCandidates(const QStringList& sentences);
 
@@ -72,6 +76,8 @@ public:
     bool ended() const { return m_ended; }
     const QStringList& candidates() const { return m_candidates; }
     const QStringList& openAnswers() const { return m_open; }
+    // widestSentence of every sentence of the page.
+    QStringList widestForms() const;
 
 private:
     bool askNext();   // false when no sentence is left to ask: the stage ends

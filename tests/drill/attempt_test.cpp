@@ -1,3 +1,4 @@
+#include "casenames.h"
 #include "drill/attempt.h"
 #include "sheet.h"
 #include "testtree.h"
@@ -278,6 +279,52 @@ TEST(DrillAttempt, aPracticeLevelRecordsNothingAndReturnsToTheStudentScreen)
     EXPECT_TRUE(run.recorder.records.empty());
     EXPECT_EQ(d.nextScreen(), NextScreen::StudentScreen);
 }
+
+enum class PracticeMoment { Running, Paused, Viewing };
+struct PracticeEndCase {
+    const char* name;
+    PracticeMoment moment;
+};
+class PracticeLevelEnd : public testing::TestWithParam<PracticeEndCase> {};
+
+TEST_P(PracticeLevelEnd, leavesForTheStudentScreenAtOnceAndRecordsNothing)
+{
+    const QString first = QStringLiteral("ABCDE-0001関連.txt"), second = QStringLiteral("ABCDE-0001b.txt");
+    DrillRun run(Sheet(first).blank(1, "あ").next(second).build());
+    run.pages.files[second] = Sheet(second).blank(1, "か").blank(2, "き").build();
+    run.setup.levelName = QStringLiteral("練習");
+    DrillController& d = run.open(hms(9, 0, 0));
+    ASSERT_TRUE(d.attempt().started);
+    run.answerAll(hms(9, 0, 10));                     // on to page 2
+    switch (GetParam().moment) {
+    case PracticeMoment::Running: break;
+    case PracticeMoment::Paused:
+        d.redo(hms(9, 0, 20));
+        ASSERT_TRUE(d.retryShown());
+        break;
+    case PracticeMoment::Viewing:
+        d.previousPageView();
+        ASSERT_TRUE(d.viewOnly());
+        break;
+    }
+    EXPECT_FALSE(d.giveUpShown());
+    EXPECT_TRUE(d.practiceEndShown());
+    d.endPractice();
+    EXPECT_TRUE(d.attempt().ended);
+    EXPECT_EQ(d.nextScreen(), NextScreen::StudentScreen);
+    EXPECT_FALSE(d.practiceEndShown());
+    for (DrillTimer t : {DrillTimer::Clock, DrillTimer::Stopwatch, DrillTimer::HandOff})
+        EXPECT_FALSE(d.timerRunning(t));
+    d.tick(hms(9, 5, 0));
+    run.handOff(hms(9, 5, 1));
+    EXPECT_TRUE(run.recorder.records.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, PracticeLevelEnd,
+                         testing::Values(PracticeEndCase{"while it runs", PracticeMoment::Running},
+                                         PracticeEndCase{"after a redo", PracticeMoment::Paused},
+                                         PracticeEndCase{"while an earlier page is viewed", PracticeMoment::Viewing}),
+                         ByName());
 
 TEST(DrillAttempt, practiceModeWaitsForTheStartButton)
 {

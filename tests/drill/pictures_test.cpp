@@ -152,6 +152,7 @@ TEST_P(BeforeTheBlankStage, labelsKeepTheirWordsAndRefuseTheCharacterPanelUntilT
     EXPECT_EQ(page.label(1).text, QStringLiteral("あ"));
     EXPECT_EQ(page.label(2).text, QStringLiteral("いぬ"));
     EXPECT_EQ(page.openCount(), 0);
+    EXPECT_EQ(page.questionsLeft(), 2);             // both blanks are still to come
     EXPECT_FALSE(page.clickLabel(2));
     // Not even a label emptied meanwhile opens the panel while the stage runs.
     page.clearBlanks();
@@ -170,6 +171,7 @@ TEST_P(BeforeTheBlankStage, labelsKeepTheirWordsAndRefuseTheCharacterPanelUntilT
     EXPECT_EQ(page.label(2).text, QString());
     EXPECT_EQ(page.label(3).text, QStringLiteral("青"));
     EXPECT_EQ(page.openCount(), 2);
+    EXPECT_EQ(page.questionsLeft(), 2);
     EXPECT_FALSE(page.clickLabel(2));               // the word list is beside the diagram
     EXPECT_EQ(host.wrong, 0);
     // Both blanks are asked from the word list: one now, one still in the order.

@@ -16,6 +16,7 @@ TEST(Sentences, theExampleSentenceGivesItsCandidatesAndDisplay)
     EXPECT_EQ(sentenceCandidates({s}), QStringList({"大阪", "日本"}));
     EXPECT_EQ(fullSentence(p), QStringLiteral("東京は日本の首都"));
     EXPECT_EQ(practiceSentence(p), QStringLiteral("東京は(     )の首都"));
+    EXPECT_EQ(widestSentence(p), QStringLiteral("東京は日本(     )の首都"));
     FixedRandom random({0.0});
     const AskedSentence asked = thinSentence(p, random);
     EXPECT_EQ(asked.shown(), QStringLiteral("東京は(     )の首都"));

@@ -318,8 +318,8 @@ void MainFrm::refresh()
     m_next->setEnabled(c.nextPageEnabled());
     // Once the end is being recorded there is nothing left to give up.
     m_giveUp->setVisible(c.giveUpShown());
-    // Practice ends here only before an attempt: a pause of a running attempt is left with
-    // "再トライ" (or a give-up), never without a record.
+    // Practice ends here before an attempt and throughout one that records nothing; a pause of
+    // a recorded attempt is left with "再トライ" (or a give-up), never without a record.
     m_practiceEnd->setVisible(c.practiceEndShown());
     m_busy->setVisible(c.busyShown());
     m_busy->setText(c.busyCaption());

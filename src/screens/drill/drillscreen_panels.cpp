@@ -26,13 +26,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text = {})
     return l;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 // A button that Enter presses as well as Space (outside a dialog Qt leaves Enter to the window).
 class EnterButton : public QPushButton {
 public:
@@ -48,6 +41,21 @@ protected:
         QPushButton::keyPressEvent(e);
     }
 };
+
+// Every button beside the drill area takes Enter as well as Space.
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new EnterButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+// Nothing of a list stays marked: no row selected and no current row.
+void unmark(QListWidget* list)
+{
+    list->setCurrentRow(-1);
+    list->clearSelection();
+}
 
 // A sentence as shown: each blank "(     )" held together, so a line never breaks inside it.
 QString unbrokenBlanks(QString sentence)
@@ -80,8 +88,7 @@ void setRows(QListWidget* list, const QStringList& rows)
     const int top = list->verticalScrollBar() ? list->verticalScrollBar()->value() : 0;
     list->clear();
     list->addItems(rows);
-    list->setCurrentRow(-1);
-    list->clearSelection();
+    unmark(list);
     if (list->verticalScrollBar())
         list->verticalScrollBar()->setValue(top);
 }
@@ -119,10 +126,10 @@ DrillSidePanel::DrillSidePanel(QWidget* parent) : QWidget(parent)
     sentenceText = label(sentencePanel, QStringLiteral("sentenceText"), drilltext::pleaseWait());
     sentenceText->setTextFormat(Qt::PlainText);
     sentenceText->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; padding: 4px; }"));
+    sentenceText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     candidateList = new QListWidget(sentencePanel);
     candidateList->setObjectName(QStringLiteral("candidateList"));
-    sentenceNextButton = new EnterButton(drilltext::next(), sentencePanel);
-    sentenceNextButton->setObjectName(QStringLiteral("sentenceNextButton"));
+    sentenceNextButton = button(sentencePanel, QStringLiteral("sentenceNextButton"), drilltext::next());
     // Its place stays while it is hidden: the candidate list does not move when it appears.
     QSizePolicy keep = sentenceNextButton->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -215,6 +222,7 @@ void DrillSidePanel::buildPractice()
     sentencePracticeText = label(sentencePracticePanel, QStringLiteral("sentencePracticeText"));
     sentencePracticeText->setTextFormat(Qt::PlainText);
     sentencePracticeText->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; padding: 4px; }"));
+    sentencePracticeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box(sentencePracticePanel)->addWidget(sentencePracticeText);
     sentencePracticeNextButton = button(sentencePracticePanel, QStringLiteral("sentencePracticeNextButton"), drilltext::next());
     sentencePracticeEndButton = button(sentencePracticePanel, QStringLiteral("sentencePracticeEndButton"),
@@ -241,12 +249,55 @@ void DrillSidePanel::setUnit(double u)
             b->setFixedHeight(key);
     for (QPushButton* b : choiceButtons)
         b->setFixedHeight(std::max(16, int(std::lround(30 * u))));
+    fitSentenceDisplay();
+}
+
+void DrillSidePanel::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    fitSentenceDisplay();
+}
+
+void DrillSidePanel::fitSentenceDisplay()
+{
+    const QMargins m = layout()->contentsMargins();
+    const int w = width() - m.left() - m.right();
+    const QSize key(w, sentenceText->font().pixelSize());
+    if (w <= 0 || (key == m_fittedFor && sentenceText->minimumHeight() > 0))
+        return;
+    m_fittedFor = key;
+    // Measured on the display itself, with its font, padding and border: the forms one after
+    // the other, then its own text again. Two lines at least, and never more than half the
+    // panel, so the list keeps room for its words.
+    const QString shown = sentenceText->text();
+    int h = 0;
+    QStringList forms = m_sentenceForms;
+    forms << drilltext::pleaseWait() << QStringLiteral("あ\nあ");
+    for (const QString& t : forms) {
+        sentenceText->setText(unbrokenBlanks(t));
+        h = std::max(h, sentenceText->heightForWidth(w));
+    }
+    sentenceText->setText(shown);
+    if (height() > 0)
+        h = std::min(h, height() / 2);
+    sentenceText->setFixedHeight(h);
+    // Sentence practice shows the same sentences in the same box: its "次へ" stays put too.
+    sentencePracticeText->setFixedHeight(h);
 }
 
 void DrillSidePanel::render(const DrillController& c)
 {
     const DrillPage* page = c.page();
     const bool live = page && !c.viewOnly();
+
+    if (page) {
+        const QStringList forms = page->sentences().widestForms();
+        if (forms != m_sentenceForms) {
+            m_sentenceForms = forms;
+            m_fittedFor = QSize();
+            fitSentenceDisplay();
+        }
+    }
 
     const bool words = page && page->wordListShown();
     wordPanel->setVisible(words);
@@ -272,6 +323,13 @@ void DrillSidePanel::render(const DrillController& c)
         sentenceText->setText(s.display().isEmpty() ? drilltext::pleaseWait() : unbrokenBlanks(s.display()));
         setRows(candidateList, s.choices());
         candidateList->setEnabled(s.choicesEnabled());
+        // Whenever the sentence changes (a blank filled, a miss, the next sentence) the word just
+        // chosen is no longer marked: a marked word would look like a hint for the next blank.
+        const QString state = sentenceText->text() + (s.choicesEnabled() ? u'1' : u'0');
+        if (state != m_shownSentence) {
+            m_shownSentence = state;
+            unmark(candidateList);
+        }
         const bool wasShown = sentenceNextButton->isVisibleTo(this);
         sentenceNextButton->setVisible(s.nextShown());
         if (s.nextShown() && !wasShown)
@@ -302,7 +360,14 @@ void DrillSidePanel::render(const DrillController& c)
         const bool automatic = pr.automatic();
         answerLine->setText(pr.answerLine());
         showAnswerButton->setVisible(pr.answerShown());
+        // "次へ" takes the focus when it comes, "答えを見る" when it goes: Enter, Enter, … runs
+        // through the questions.
+        const bool nextWasShown = practiceNextButton->isVisibleTo(this);
         practiceNextButton->setVisible(pr.nextShown());
+        if (pr.nextShown() && !nextWasShown)
+            practiceNextButton->setFocus();
+        else if (!pr.nextShown() && nextWasShown && pr.answerShown())
+            showAnswerButton->setFocus();
         memorisedButton->setVisible(pr.memorisedShown());
         fromStartButton->setVisible(!automatic);
         autoButton->setVisible(!automatic);

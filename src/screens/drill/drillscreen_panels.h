@@ -3,6 +3,7 @@
 // sentence and character panels, and the memorise, question-practice and sentence-practice
 // panels. They show what the controller says; MainFrm connects their controls to it.
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -56,9 +57,19 @@ public:
     QLabel* sentencePracticeText;
     QPushButton *sentencePracticeNextButton, *sentencePracticeEndButton;
 
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
 private:
     void buildCharPanel();
     void buildPractice();
+    void fitSentenceDisplay();
+
+    // The sentence displays are as high as the page's longest sentence needs, so the candidate
+    // list under one and the buttons under the other stay in one place from sentence to sentence.
+    QStringList m_sentenceForms;   // the page's widest sentence forms it was last fitted to
+    QSize m_fittedFor;             // (width, font pixel size) of that fit
+    QString m_shownSentence;       // what the sentence display showed at the last render
 };
 
 } // namespace kz

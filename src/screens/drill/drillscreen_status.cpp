@@ -209,7 +209,7 @@ void DrillStatusPanel::render(const DrillController& c, double barWidth)
     m_totalAttempt->setText(QStringLiteral("通算 %1回目").arg(c.totalAttemptText()));
     m_counter->setText(c.counterText());
     const DrillPage* page = c.page();
-    m_remaining->setText(page ? QString::number(page->openCount()) : QStringLiteral("0"));
+    m_remaining->setText(QString::number(c.questionsLeft()));
     m_page->setText(QStringLiteral("%1ページ").arg(c.viewingPage()));
     m_title->setText(page ? page->sheet().title : QString());
     m_author->setText(page && !page->sheet().author.isEmpty() ? drilltext::authorLine(page->sheet().author) : QString());

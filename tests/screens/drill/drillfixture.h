@@ -81,8 +81,12 @@ struct DrillFixture {
         l.setting.minimumTime = 60;
     }
 
-    // Four blanks (one with a comment), one given label; allowance 3. An optional sentence.
+    // Four blanks (one with a comment), one given label; allowance 3. Optional sentences.
     void writePlain(const QString& sentence = {})
+    {
+        writePlain(sentence.isEmpty() ? QStringList() : QStringList{sentence});
+    }
+    void writePlain(const QStringList& sentences)
     {
         QString t = titleRecord(QStringLiteral("テスト"));
         t += labelLine(1, 600, 600, 0, QStringLiteral("東京"), QStringLiteral("日本の首都"));
@@ -90,7 +94,7 @@ struct DrillFixture {
         t += labelLine(3, 600, 2200, 0, QStringLiteral("名古屋"));
         t += labelLine(4, 600, 3000, 0, QStringLiteral("福岡"));
         t += labelLine(5, 4000, 600, 16711680, QStringLiteral("日本の都市"));
-        if (!sentence.isEmpty())
+        for (const QString& sentence : sentences)
             t += record({{2, QStringLiteral("空欄問題")}, {11, sentence}});
         writeWorksheet(tree, QString::fromUtf8(kPlain), t);
     }

@@ -4,8 +4,8 @@
 //   drillscreen_harness DEST FILE STAGE WIDTH HEIGHT OUT.png
 //
 // DEST is a tree made by scripts/install-demo.sh, FILE a worksheet of its data folder. STAGE is
-// one of: start wrong right sentences sentencewrong page2 viewback busy memorise practice chars auto sentencepractice
-// redo.
+// one of: start wrong right sentences sentenceright sentencewrong page2 viewback busy memorise practice chars
+// auto sentencepractice redo practicelevel practicelevelredo.
 
 #include "screens/kit/session.h"
 #include "screens/drill/MainFrm.h"
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     LevelTable levels;
     levels.levelCount = 1;
     Level& l = levels.level(1);
-    l.name = QStringLiteral("ﾚﾍﾞﾙ1");
+    l.name = stage.startsWith(QStringLiteral("practicelevel")) ? QStringLiteral("練習ﾚﾍﾞﾙ") : QStringLiteral("ﾚﾍﾞﾙ1");
     l.file = file;
     l.setting.targetTime = 60;
     l.setting.minimumTime = 300;
@@ -143,12 +143,19 @@ int main(int argc, char** argv)
             ;
         answerOnce(f, true);
         answerOnce(f, true);
-    } else if (stage == "sentences" || stage == "sentencewrong") {
+    } else if (stage == "sentences" || stage == "sentencewrong" || stage == "sentenceright") {
         for (int guard = 0; guard < 100 && f.controller()->page()->stage() != Stage::Sentences; ++guard)
             if (!answerOnce(f, true))
                 break;
         if (stage == "sentencewrong")
             answerOnce(f, false);
+        if (stage == "sentenceright") {
+            // One blank of a sentence with several: the list as the next blank is asked.
+            for (int guard = 0; guard < 20 && f.controller()->page()->stage() == Stage::Sentences
+                 && f.controller()->page()->sentences().openAnswers().size() < 2; ++guard)
+                answerOnce(f, true);
+            answerOnce(f, true);
+        }
     } else if (stage == "page2" || stage == "viewback") {
         for (int guard = 0; guard < 200 && f.controller()->attempt().pageNumber == 1; ++guard)
             if (!answerOnce(f, true))
@@ -157,7 +164,7 @@ int main(int argc, char** argv)
             click(f, "previousPageButton");
     } else if (stage == "busy") {
         click(f, "giveUpButton");
-    } else if (stage == "redo") {
+    } else if (stage == "redo" || stage == "practicelevelredo") {
         click(f, "redoButton");
     } else if (practice && stage != "memorise") {
         click(f, "toPracticeButton");

@@ -29,6 +29,11 @@ private slots:
     void aPauseIsNotCounted();
     void aMissingWorksheetGoesBackWithAMessage();
     void aPracticeLevelRecordsNothing();
+    void aPracticeLevelCanBeLeftAtAnyMomentWithoutARecord_data();
+    void aPracticeLevelCanBeLeftAtAnyMomentWithoutARecord();
+    void everyBlankIsLeftToAnswerWhileAnEarlierStageRuns_data();
+    void everyBlankIsLeftToAnswerWhileAnEarlierStageRuns();
+    void theCandidateListKeepsItsPlaceAndNoChosenWordStaysMarked();
     void practicePanelsOpenAndPracticeEndCloses();
     void theCharacterPanelFillsALabel();
     void aSoundDeviceThatKeepsFailingEndsTheProgram();
@@ -315,10 +320,120 @@ void DrillScreenTest::aPracticeLevelRecordsNothing()
     QVERIFY(!QFile::exists(f.session->resultsFile().path()));
 }
 
+void DrillScreenTest::aPracticeLevelCanBeLeftAtAnyMomentWithoutARecord_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("while it runs") << false;
+    QTest::newRow("after やりなおし") << true;
+}
+
+void DrillScreenTest::aPracticeLevelCanBeLeftAtAnyMomentWithoutARecord()
+{
+    QFETCH(bool, paused);
+    DrillFixture f;
+    f.start(2);
+    f.pass(5);
+    f.answerRight();
+    if (paused) {
+        f.button("redoButton")->click();
+        QVERIFY(f.button("retryButton")->isVisible());
+    }
+    QPushButton* end = f.button("practiceEndButton");
+    QVERIFY(end->isVisible());
+    QCOMPARE(end->text(), QStringLiteral("練習終わり"));
+    QVERIFY(!f.button("giveUpButton")->isVisible());
+    QSignalSpy back(f.frm.get(), &MainFrm::backToStudent);
+    end->click();
+    QCOMPARE(back.size(), 1);
+    for (QTimer* t : f.frm->findChildren<QTimer*>())
+        QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+    QVERIFY(!QFile::exists(f.session->resultsFile().path()));
+}
+
+void DrillScreenTest::everyBlankIsLeftToAnswerWhileAnEarlierStageRuns_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("pictures first") << 3 << QStringLiteral("picturePanel");
+    QTest::newRow("markers") << 4 << QStringLiteral("markerPanel");
+}
+
+void DrillScreenTest::everyBlankIsLeftToAnswerWhileAnEarlierStageRuns()
+{
+    QFETCH(int, level);
+    QFETCH(QString, panel);
+    DrillFixture f;
+    f.writePictures();
+    f.writeMarkers();
+    f.start(level);
+    QVERIFY(f.find<QWidget>(panel)->isVisible());
+    QCOMPARE(f.find<QLabel>("remainingLabel")->text(), QStringLiteral("2"));
+}
+
+void DrillScreenTest::theCandidateListKeepsItsPlaceAndNoChosenWordStaysMarked()
+{
+    DrillFixture f;
+    // A short sentence, a long one and a middling one; the two longer ones have several blanks.
+    f.writePlain(QStringList{
+        QStringLiteral("【1犬】は動物＊猫＊"),
+        QStringLiteral("日本の首都は【1東京】で、二番目に人の多い都市は【1横浜】、三番目は【1大阪】である。"
+                       "政令指定都市は全国に二十あり、その多くは【1太平洋】の側にある。"),
+        QStringLiteral("【1富士山】は日本でいちばん高い山で、【1静岡】県と【1山梨】県にまたがる。")});
+    f.frm->resize(1280, 800);
+    f.start(1);
+    while (f.page().stage() == Stage::Blanks)
+        f.answerRight();
+    QCOMPARE(f.page().stage(), Stage::Sentences);
+    QListWidget* list = f.find<QListWidget>("candidateList");
+    QLabel* sentence = f.find<QLabel>("sentenceText");
+    auto top = [&] { return list->mapTo(f.frm.get(), QPoint(0, 0)).y(); };
+    const int place = top();
+    auto check = [&](const char* when) {
+        QTest::qWait(20);   // the layout settles
+        QVERIFY2(top() == place, when);
+        QVERIFY2(list->selectedItems().isEmpty() && !list->currentItem(), when);
+        // The display is never too low for what it shows.
+        QVERIFY2(sentence->height() >= sentence->heightForWidth(sentence->width()), when);
+    };
+    auto choose = [&](bool right) {
+        const QString first = f.page().sentences().openAnswers().first();
+        for (int r = 0; r < list->count(); ++r)
+            if ((list->item(r)->text() == first) == right) {
+                doubleClick(list, r);
+                return;
+            }
+        QFAIL("no such candidate");
+    };
+
+    bool several = false, missed = false;
+    for (int guard = 0; guard < 20 && f.page().stage() == Stage::Sentences; ++guard) {
+        if (f.page().sentences().openAnswers().size() > 1 && !missed) {
+            choose(true);
+            check("after a right answer with blanks left");
+            several = true;
+            choose(false);
+            check("after a miss");
+            missed = true;
+            QTest::keyClick(f.button("sentenceNextButton"), Qt::Key_Return);
+            if (f.page().stage() == Stage::Sentences)
+                check("at the next sentence");
+        } else {
+            choose(true);
+            if (f.page().stage() == Stage::Sentences)
+                check("after a right answer");
+        }
+    }
+    QVERIFY(several);
+    QVERIFY(missed);
+    QCOMPARE(f.page().stage(), Stage::Finished);
+}
+
 void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
 {
     DrillFixture f;
-    f.writePlain(QStringLiteral("東京は【1日本】の首都＊大阪＊"));
+    f.writePlain(QStringList{QStringLiteral("東京は【1日本】の首都＊大阪＊"),
+                             QStringLiteral("日本でいちばん長い川は【1信濃川】で、いちばん広い平野は【1関東平野】、"
+                                            "いちばん大きな湖は【1琵琶湖】である。")});
     f.start(1, true);
     // Practice mode: nothing starts by itself, every label shows its text.
     QVERIFY(f.button("startButton")->isVisible());
@@ -345,6 +460,14 @@ void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
     QCOMPARE(f.find<QLabel>("answerLine")->text(), f.page().sheet().labels[asked].answer);
     QVERIFY(f.button("memorisedButton")->isVisible());
     QVERIFY(f.button("practiceNextButton")->isVisible());
+    // From the keyboard: "次へ" takes the focus and Enter, then "答えを見る" has it again.
+    QCOMPARE(f.frm->focusWidget(), f.button("practiceNextButton"));
+    QTest::keyClick(f.frm->focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.find<QLabel>("answerLine")->text(), QStringLiteral("？"));
+    QCOMPARE(f.frm->focusWidget(), f.button("showAnswerButton"));
+    QTest::keyClick(f.frm->focusWidget(), Qt::Key_Enter);
+    QCOMPARE(f.find<QLabel>("answerLine")->text(),
+             f.page().sheet().labels[f.frm->controller()->practice().current()].answer);
 
     // Automatic practice: the slider shows; the answer comes with the answer delay.
     f.button("autoButton")->click();
@@ -366,6 +489,13 @@ void DrillScreenTest::practicePanelsOpenAndPracticeEndCloses()
     // The blank is held together by no-break spaces, so a line never breaks inside it.
     QCOMPARE(f.find<QLabel>("sentencePracticeText")->text(),
              QStringLiteral("東京は(\u00A0\u00A0\u00A0\u00A0\u00A0)の首都"));
+    // A much longer sentence next: the buttons under it stay where the mouse is.
+    QPushButton* next = f.button("sentencePracticeNextButton");
+    const QPoint at = next->mapTo(f.frm.get(), QPoint(0, 0));
+    QTest::keyClick(next, Qt::Key_Return);
+    QTest::qWait(20);   // the layout settles
+    QVERIFY(f.find<QLabel>("sentencePracticeText")->text().startsWith(QStringLiteral("日本でいちばん長い川は(")));
+    QCOMPARE(next->mapTo(f.frm.get(), QPoint(0, 0)), at);
     f.button("sentencePracticeEndButton")->click();
     QVERIFY(!f.find<QWidget>("sentencePracticePanel")->isVisible());
     QVERIFY(f.find<QWidget>("questionPanel")->isVisible());
