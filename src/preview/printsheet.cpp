@@ -145,7 +145,7 @@ SheetPlan sheetPlan(const PreviewScene& scene, SheetHalf half)
             l.opaque = true;
             l.backColour = colour::kWhite;
         }
-        if (l.textColour == 0 && half == SheetHalf::Question)
+        if (l.textColour != colour::kBlue && half == SheetHalf::Question)
             l.text.clear();
         plan.diagram.labels << l;
     }

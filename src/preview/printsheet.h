@@ -65,9 +65,9 @@ struct SheetPlan {
     Diagram diagram;
     QStringList sentences;
 };
-// Labels whose caption begins with "＊" (or "*") are left out; the question sheet leaves labels with black
-// text (the blanks) empty and the answer sheet fills them; a single border becomes a white box
-// with a black border.
+// Labels whose caption begins with "＊" (or "*") are left out; the question sheet leaves every label
+// whose text is not blue empty (the blanks, as the drill asks them) and the answer sheet fills
+// them; a single border becomes a white box with a black border.
 SheetPlan sheetPlan(const PreviewScene& scene, SheetHalf half);
 
 // The window printed as it shows ("印刷" beside the preview): the answer page hides "＊" labels

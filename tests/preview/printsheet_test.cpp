@@ -128,11 +128,11 @@ protected:
                                 + record({{2, "空欄問題"}, {11, "【1光】を受ける"}}));
 };
 
-TEST_F(SheetHalves, blackLabelsAreEmptyOnTheQuestionSheetAndFilledOnTheAnswerSheet)
+TEST_F(SheetHalves, everyLabelNotBlueIsEmptyOnTheQuestionSheetAndFilledOnTheAnswerSheet)
 {
     const SheetPlan question = sheetPlan(scene, SheetHalf::Question);
     const SheetPlan answer = sheetPlan(scene, SheetHalf::Answer);
-    EXPECT_EQ(texts(question.diagram), QStringList({"がく", "□", "子房"})) << "blue shows; red text shows too";
+    EXPECT_EQ(texts(question.diagram), QStringList({"がく", "□", "□"})) << "blue shows; black and red are blanks";
     EXPECT_EQ(texts(answer.diagram), QStringList({"がく", "柱頭", "子房"})) << "a \"＊\" or \"*\" label on neither";
     EXPECT_EQ(question.title, QStringLiteral("花"));
     EXPECT_EQ(question.sentences, QStringList{QStringLiteral("【　　】を受ける")});
