@@ -167,6 +167,7 @@ void KanrenMokuji::build()
     previewLayout->addWidget(m_preview);
     connect(this, &KanrenMokuji::worksheetSelected, m_preview,
             [this](const QString& fullPath) { m_preview->showWorksheet(fullPath); });
+    connect(m_preview, &WorksheetPreview::tallChanged, this, &KanrenMokuji::placePreview);
 
     m_layout.place(namedLabel(QStringLiteral("↑↓: 選ぶ　Enter（ファイル一覧で）: レベル追加　Ctrl+F: 絞り込みの文字　"
                                         "Ctrl+S: 記録　Esc: 戻る"),
@@ -202,6 +203,19 @@ void KanrenMokuji::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layout.apply(this);
+    if (m_preview->isTall())
+        placePreview();
+}
+
+void KanrenMokuji::placePreview()
+{
+    // A tall preview ("図を縦いっぱいに") covers the whole screen until it is pressed again.
+    if (m_preview->isTall()) {
+        m_previewArea->setGeometry(rect());
+        m_previewArea->raise();
+    } else {
+        m_layout.apply(this);
+    }
 }
 
 bool KanrenMokuji::eventFilter(QObject* watched, QEvent* event)
