@@ -160,6 +160,7 @@ void KanrenMokuji::build()
     // The preview of the selected worksheet, with its print panel.
     m_previewArea = new QWidget(this);
     m_previewArea->setObjectName(QStringLiteral("previewArea"));
+    m_previewArea->setAutoFillBackground(true);   // it covers the screen while the preview is tall
     m_layout.place(m_previewArea, {5520, 660, 9720, 10440});
     auto* previewLayout = new QVBoxLayout(m_previewArea);
     previewLayout->setContentsMargins(0, 0, 0, 0);

@@ -140,7 +140,7 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
     auto* top = new QHBoxLayout(m_top);
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(new QLabel(QStringLiteral("タイトル"), m_top));
-    top->addWidget(m_title, 3);
+    top->addWidget(m_title, 2);
     top->addWidget(new QLabel(QStringLiteral("作った人"), m_top));
     top->addWidget(m_maker, 1);
     top->addWidget(m_fileName, 2);
@@ -155,6 +155,7 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
     m_lineChecks->setObjectName(QStringLiteral("lineChecks"));
     m_lineChecks->setToolTip(QStringLiteral("チェックをはずした線は表示も印刷もしません"));
     m_lineChecks->setMinimumHeight(60);
+    m_lineChecks->setMaximumWidth(90);
     auto* pictures = new QGroupBox(QStringLiteral("絵"), this);
     auto* pg = new QGridLayout(pictures);
     m_slot = new QSpinBox(pictures);
@@ -210,13 +211,11 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
 
     // Under the diagram: the five dummy words, then the buttons, the lines' check boxes, the
     // pictures and the printing of the window side by side.
-    auto* buttons = new QGridLayout;
-    buttons->addWidget(blanks, 0, 0);
-    buttons->addWidget(redraw, 0, 1);
-    buttons->addWidget(record, 1, 0);
-    buttons->addWidget(fix, 1, 1);
-    buttons->addWidget(toPrint, 2, 0, 1, 2);
-    buttons->setRowStretch(3, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    for (QPushButton* b : {blanks, redraw, record, fix, toPrint})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
     m_lower = new QWidget(this);
     auto* lower = new QVBoxLayout(m_lower);
     lower->setContentsMargins(0, 0, 0, 0);
@@ -230,7 +229,7 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
     auto* groups = new QHBoxLayout;
     groups->addLayout(buttons);
     groups->addWidget(m_lineChecks, 1);
-    groups->addWidget(pictures, 2);
+    groups->addWidget(pictures, 3);
     groups->addWidget(windowBox, 2);
     lower->addLayout(words);
     lower->addLayout(groups, 1);
