@@ -44,8 +44,6 @@ QString queueRefusal(const QString& name)
     return {};
 }
 
-} // namespace
-
 // The print dialog as the setup asks. Without page ranges, the range choices stay out even
 // where the print system could select pages itself (Qt offers them then regardless).
 class SetupPrintDialog : public QPrintDialog {
@@ -75,6 +73,8 @@ private:
     PrintDialogSetup m_setup;
 };
 
+} // namespace
+
 std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter& printer, QWidget* parent, const PrintDialogSetup& setup)
 {
     return std::make_unique<SetupPrintDialog>(printer, parent, setup);
@@ -89,7 +89,7 @@ QString printTargetNote()
 {
     if (hasPrinter())
         return {};
-    return QStringLiteral("このパソコンにはプリンターがありません。「印刷」は問題をPDFファイルに保存します"
+    return QStringLiteral("このパソコンにはプリンターがありません。「印刷」はPDFファイルに保存します"
                           "（保存する名前と場所は次の画面で決めます）。");
 }
 
