@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <functional>
 
 namespace kz::paint {
 
@@ -13,6 +14,14 @@ namespace {
 
 constexpr double kSentencePoints = 12;    // the sentences' size before the sheet's factors
 constexpr double kLineSpacing = 1.9;      // text heights from one line to the next
+// Sentences are drawn smaller to keep them on the first page, but not below this many points
+// nor below this fraction of their size; beyond that they continue on a further page.
+constexpr double kMinSentencePoints = 5.5;
+constexpr double kMinSentenceScale = 0.7;
+constexpr double kScaleStep = 0.05;
+// Text stays this fraction of the page's height above its bottom edge, where printers cannot
+// print.
+constexpr double kBottomMargin = 0.03;
 
 // `text` broken into lines of at most `width` at `font`.
 QStringList wrapped(const QString& text, const QFont& font, double width)
@@ -43,59 +52,182 @@ int diagramBottom(const Diagram& d)
     return std::min(bottom, Diagram::kPageHeight);
 }
 
-} // namespace
-
-void drawSheet(QPainter& p, const QRectF& target, const SheetPlan& plan, const PrintParameters& params,
-               SheetHalf half, double unitsPerPoint, PictureCache& pictures)
+QString sentenceNumber(int n)
 {
-    const QSizeF size = target.size();
-    SheetTransform t = sheetTransform(params, half, size, unitsPerPoint);
-    t.left += target.x();
-    t.top += target.y();
-    const QRectF page = t.page();
-    auto pixels = [&](double points) { return sheetFontSize(params, points, size) * unitsPerPoint; };
-
-    p.save();
-    // The title on a white box without a border across the top.
-    const QRectF titleBox(page.x(), target.y() + size.height() * 0.01, page.width(), size.height() * 0.055);
-    const QColor white(Qt::white);
-    drawLabel(p, titleBox, plan.title, Qt::black, &white, false, pageFont(pixels(baseFontSize(params))), true);
-
-    DiagramTarget dt;
-    dt.page = page;
-    dt.fontPixels = pixels;
-    dt.perLayoutPixel = 15 * t.sx;
-    dt.fitTexts = true;
-    drawDiagram(p, dt, plan.diagram, pictures);
-
-    // The sentences below the diagram, numbered, long ones wrapped.
-    const QFont font = pageFont(pixels(kSentencePoints));
-    const QFont numberFont = pageFont(pixels(kSentencePoints * 0.8));
-    const QFontMetricsF fm(font), nm(numberFont);
-    const double step = fm.height() * kLineSpacing;
-    double y = t.map(0, diagramBottom(plan.diagram)).y() + fm.height() * 0.5;
-    const double bottom = target.bottom();
-    p.setPen(Qt::black);
-    for (int n = 0; n < plan.sentences.size() && y + fm.height() <= bottom; ++n) {
-        const QString number = QStringLiteral("〔%1〕").arg(n + 1);
-        const double indent = nm.horizontalAdvance(number);
-        p.setFont(numberFont);
-        p.drawText(QPointF(page.x(), y + fm.ascent()), number);
-        p.setFont(font);
-        const QStringList lines = wrapped(plan.sentences[n], font, std::max(1.0, page.width() - indent));
-        for (int k = 0; k < lines.size() && k < kSentenceLines && y + fm.height() <= bottom; ++k) {
-            p.drawText(QPointF(page.x() + indent, y + fm.ascent()), lines[k]);
-            y += step;
-        }
-    }
-    p.restore();
+    return QStringLiteral("〔%1〕").arg(n);
 }
 
-void drawSheetPair(QPainter& p, const QRectF& target, const PreviewScene& scene, const PrintParameters& params,
-                   double unitsPerPoint, PictureCache& pictures)
+// Where one sheet lies on a target and how big its texts are there.
+struct SheetGeometry {
+    SheetTransform t;
+    QRectF page;              // the diagram
+    QRectF titleBox;
+    double firstTop = 0;      // the sentences' top on the sheet's first page
+    double continuedTop = 0;  // and on a continuation page
+    double bottom = 0;        // no line goes below this
+    double sentencePixels = 0;
+    double titlePixels = 0;
+    std::function<double(double)> pixels;
+};
+
+SheetGeometry sheetGeometry(const PrintParameters& params, SheetHalf half, const QRectF& target, double unitsPerPoint,
+                            const Diagram& diagram)
 {
-    for (const SheetHalf half : {SheetHalf::Question, SheetHalf::Answer})
-        drawSheet(p, target, sheetPlan(scene, half), params, half, unitsPerPoint, pictures);
+    SheetGeometry g;
+    const QSizeF size = target.size();
+    g.t = sheetTransform(params, half, size, unitsPerPoint);
+    g.t.left += target.x();
+    g.t.top += target.y();
+    g.page = g.t.page();
+    g.pixels = [params, size, unitsPerPoint](double points) { return sheetFontSize(params, points, size) * unitsPerPoint; };
+    g.titleBox = QRectF(g.page.x(), target.y() + size.height() * 0.01, g.page.width(), size.height() * 0.055);
+    g.titlePixels = g.pixels(baseFontSize(params));
+    g.sentencePixels = g.pixels(kSentencePoints);
+    const double textHeight = QFontMetricsF(pageFont(g.sentencePixels)).height();
+    g.firstTop = g.t.map(0, diagramBottom(diagram)).y() + textHeight * 0.5;
+    g.continuedTop = g.t.top;
+    g.bottom = target.bottom() - size.height() * kBottomMargin;
+    return g;
+}
+
+} // namespace
+
+SheetPages::SheetPages(const PreviewScene& scene, PrintLayout layout, QSizeF page, double unitsPerPoint)
+    : m_layout(layout), m_params(printParameters(layout, scene.hasBlankQuestions())), m_size(page),
+      m_unitsPerPoint(unitsPerPoint)
+{
+    m_plans[0] = sheetPlan(scene, SheetHalf::Question);
+    m_plans[1] = sheetPlan(scene, SheetHalf::Answer);
+    const QRectF target(QPointF(0, 0), page);
+
+    // The sentences of each sheet in pages at `scale`.
+    auto flow = [&](int h, double scale) {
+        const SheetGeometry g = sheetGeometry(m_params, SheetHalf(h), target, unitsPerPoint, m_plans[h].diagram);
+        const QFont font = pageFont(g.sentencePixels * scale);
+        const QFontMetricsF fm(font), nm(pageFont(g.sentencePixels * scale * 0.8));
+        const double step = fm.height() * kLineSpacing;
+        std::vector<Page> pages(1);
+        double y = g.firstTop;
+        const QStringList& sentences = m_plans[h].sentences;
+        for (int n = 1; n <= sentences.size(); ++n) {
+            const double indent = nm.horizontalAdvance(sentenceNumber(n));
+            const QStringList lines = wrapped(sentences[n - 1], font, std::max(1.0, g.page.width() - indent))
+                                          .mid(0, kSentenceLines);
+            const double height = (lines.size() - 1) * step + fm.height();
+            if (y + height > g.bottom && !(pages.size() > 1 && pages.back().empty())) {
+                pages.emplace_back();
+                y = g.continuedTop;
+            }
+            for (int k = 0; k < lines.size(); ++k)
+                pages.back().push_back({n, k == 0, lines[k]});
+            if (lines.isEmpty())
+                pages.back().push_back({n, true, QString()});
+            y += std::max<qsizetype>(1, lines.size()) * step;
+        }
+        return pages;
+    };
+
+    // The largest size at which both sheets keep every sentence on their first page; when even
+    // the smallest does not, the full size and further pages.
+    const double points = sheetFontSize(m_params, kSentencePoints, page);
+    const double floor = std::max(kMinSentenceScale, std::min(1.0, kMinSentencePoints / points));
+    m_scale = 1;
+    for (double scale = 1; scale >= floor - 1e-9; scale -= kScaleStep) {
+        std::vector<Page> q = flow(0, scale), a = flow(1, scale);
+        if (q.size() == 1 && a.size() == 1) {
+            m_scale = scale;
+            m_flow[0] = std::move(q);
+            m_flow[1] = std::move(a);
+            return;
+        }
+    }
+    m_flow[0] = flow(0, 1);
+    m_flow[1] = flow(1, 1);
+}
+
+QPageLayout::Orientation SheetPages::orientation() const
+{
+    return pageOrientation(m_layout);
+}
+
+int SheetPages::pageCount() const
+{
+    const int q = sheetPageCount(SheetHalf::Question), a = sheetPageCount(SheetHalf::Answer);
+    return m_layout == PrintLayout::OnePage ? std::max(q, a) : q + a;
+}
+
+QList<int> SheetPages::sentencesOn(SheetHalf half, int sheetPage) const
+{
+    QList<int> out;
+    const std::vector<Page>& flow = m_flow[int(half)];
+    if (sheetPage < 0 || sheetPage >= int(flow.size()))
+        return out;
+    for (const Line& l : flow[size_t(sheetPage)])
+        if (l.first)
+            out << l.sentence;
+    return out;
+}
+
+void SheetPages::drawPage(QPainter& p, const QRectF& target, int page, PictureCache& pictures) const
+{
+    if (m_layout == PrintLayout::OnePage) {
+        for (const SheetHalf half : {SheetHalf::Question, SheetHalf::Answer})
+            drawSheetPage(p, target, half, page, pictures);
+        return;
+    }
+    const int questions = sheetPageCount(SheetHalf::Question);
+    if (page < questions)
+        drawSheetPage(p, target, SheetHalf::Question, page, pictures);
+    else
+        drawSheetPage(p, target, SheetHalf::Answer, page - questions, pictures);
+}
+
+void SheetPages::drawSheetPage(QPainter& p, const QRectF& target, SheetHalf half, int sheetPage,
+                               PictureCache& pictures) const
+{
+    const std::vector<Page>& flow = m_flow[int(half)];
+    if (sheetPage < 0 || sheetPage >= int(flow.size()))
+        return;
+    const SheetPlan& plan = m_plans[int(half)];
+    // The flow was measured on the full page: a smaller target is the same page scaled down.
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / m_size.width(), target.height() / m_size.height());
+    const SheetGeometry g = sheetGeometry(m_params, half, QRectF(QPointF(0, 0), m_size), m_unitsPerPoint, plan.diagram);
+
+    // The title on a white box without a border across the top.
+    const QColor white(Qt::white);
+    const QString title = sheetPage == 0 ? plan.title : plan.title + QStringLiteral("（続き）");
+    drawLabel(p, g.titleBox, title, Qt::black, &white, false, pageFont(g.titlePixels), true);
+
+    if (sheetPage == 0) {
+        DiagramTarget dt;
+        dt.page = g.page;
+        dt.fontPixels = g.pixels;
+        dt.perLayoutPixel = 15 * g.t.sx;
+        dt.fitTexts = true;
+        drawDiagram(p, dt, plan.diagram, pictures);
+    }
+
+    // The sentences, numbered, long ones wrapped.
+    const QFont font = pageFont(g.sentencePixels * m_scale);
+    const QFont numberFont = pageFont(g.sentencePixels * m_scale * 0.8);
+    const QFontMetricsF fm(font), nm(numberFont);
+    const double step = fm.height() * kLineSpacing;
+    double y = sheetPage == 0 ? g.firstTop : g.continuedTop;
+    p.setPen(Qt::black);
+    for (const Line& line : flow[size_t(sheetPage)]) {
+        const QString number = sentenceNumber(line.sentence);
+        const double indent = nm.horizontalAdvance(number);
+        if (line.first) {
+            p.setFont(numberFont);
+            p.drawText(QPointF(g.page.x(), y + fm.ascent()), number);
+        }
+        p.setFont(font);
+        p.drawText(QPointF(g.page.x() + indent, y + fm.ascent()), line.text);
+        y += step;
+    }
+    p.restore();
 }
 
 QPageLayout::Orientation pageOrientation(PrintLayout layout)
@@ -103,18 +235,15 @@ QPageLayout::Orientation pageOrientation(PrintLayout layout)
     return layout == PrintLayout::OnePage ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-void printSheets(PageSink& sink, const PreviewScene& scene, PrintLayout layout, PictureCache& pictures)
+int printSheets(PageSink& sink, const PreviewScene& scene, PrintLayout layout, PictureCache& pictures)
 {
-    const PrintParameters params = printParameters(layout, scene.hasBlankQuestions());
-    if (layout == PrintLayout::OnePage) {
-        drawSheetPair(sink.painter(), sink.pageRect(), scene, params, sink.unitsPerPoint(), pictures);
-        return;
+    const SheetPages pages(scene, layout, sink.pageRect().size(), sink.unitsPerPoint());
+    for (int k = 0; k < pages.pageCount(); ++k) {
+        if (k > 0)
+            sink.newPage(pages.orientation());
+        pages.drawPage(sink.painter(), sink.pageRect(), k, pictures);
     }
-    drawSheet(sink.painter(), sink.pageRect(), sheetPlan(scene, SheetHalf::Question), params, SheetHalf::Question,
-              sink.unitsPerPoint(), pictures);
-    sink.newPage(QPageLayout::Portrait);
-    drawSheet(sink.painter(), sink.pageRect(), sheetPlan(scene, SheetHalf::Answer), params, SheetHalf::Answer,
-              sink.unitsPerPoint(), pictures);
+    return pages.pageCount();
 }
 
 void drawWindowPage(QPainter& p, const QRectF& target, const PreviewScene& scene, const Diagram& diagram,

@@ -6,6 +6,8 @@
 #include "preview/printsheet.h"
 
 #include <QPageLayout>
+#include <QList>
+#include <vector>
 
 class QPainter;
 
@@ -24,19 +26,57 @@ public:
     virtual void newPage(QPageLayout::Orientation orientation) = 0;
 };
 
-// One sheet of `plan` on `target` (the whole page, or the reduced page of the preview), as
-// `params` place the given half; `unitsPerPoint` are the target's units of a point of that page.
-void drawSheet(QPainter& p, const QRectF& target, const SheetPlan& plan, const PrintParameters& params,
-               SheetHalf half, double unitsPerPoint, PictureCache& pictures);
-// Both sheets side by side on one landscape target (the preview and the one-page layout).
-void drawSheetPair(QPainter& p, const QRectF& target, const PreviewScene& scene, const PrintParameters& params,
-                   double unitsPerPoint, PictureCache& pictures);
+// The pages a worksheet prints in a layout. The first page of a sheet holds the title, the diagram
+// and the sentences below it, drawn smaller (down to a size still read at arm's length) when that
+// makes them all fit; sentences that still do not fit continue on further pages of the same
+// sheet, under the title marked "（続き）". A sentence is never split over two pages and none is
+// left out. The flow is measured at the size of `page` (device units of the printed page), so
+// the reduced preview, drawn from the same object into a smaller rectangle, shows what prints.
+class SheetPages {
+public:
+    SheetPages(const PreviewScene& scene, PrintLayout layout, QSizeF page, double unitsPerPoint);
+
+    PrintLayout layout() const { return m_layout; }
+    QPageLayout::Orientation orientation() const;
+    // Printed pages: one landscape page per sheet page pair, or every question page then every
+    // answer page.
+    int pageCount() const;
+    // Pages of one sheet (1 without continuation).
+    int sheetPageCount(SheetHalf half) const { return int(m_flow[int(half)].size()); }
+    // The sentences (numbered from 1) on page `sheetPage` (from 0) of `half`.
+    QList<int> sentencesOn(SheetHalf half, int sheetPage) const;
+    // The sentences' size as a fraction of their full size.
+    double sentenceScale() const { return m_scale; }
+
+    // Printed page `page` (from 0) into `target`, a rectangle of the page's proportions.
+    void drawPage(QPainter& p, const QRectF& target, int page, PictureCache& pictures) const;
+    // Page `sheetPage` of one sheet; in the one-page layout `target` is the whole landscape page
+    // and only that half is drawn.
+    void drawSheetPage(QPainter& p, const QRectF& target, SheetHalf half, int sheetPage,
+                       PictureCache& pictures) const;
+
+private:
+    struct Line {
+        int sentence;     // from 1
+        bool first;       // carries the sentence's number
+        QString text;
+    };
+    using Page = std::vector<Line>;
+
+    PrintLayout m_layout;
+    PrintParameters m_params;
+    QSizeF m_size;
+    double m_unitsPerPoint;
+    SheetPlan m_plans[2];
+    double m_scale = 1;
+    std::vector<Page> m_flow[2];
+};
+
+// Prints `scene` in `layout` from the sink's current page on; returns the number of pages.
+int printSheets(PageSink& sink, const PreviewScene& scene, PrintLayout layout, PictureCache& pictures);
 
 // The orientation of the layout's pages.
 QPageLayout::Orientation pageOrientation(PrintLayout layout);
-// Prints `scene` in `layout` from the sink's current page on: one landscape page, or the
-// question page and then the answer page.
-void printSheets(PageSink& sink, const PreviewScene& scene, PrintLayout layout, PictureCache& pictures);
 
 // The window as it shows on one page: the title box, the diagram on its light green ground
 // and the file name.

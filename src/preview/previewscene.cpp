@@ -50,6 +50,7 @@ PreviewScene PreviewScene::fromWorksheet(const Worksheet& w, const Roster* roste
     PreviewScene s;
     s.fileName = w.fileName;
     s.title = w.title;
+    s.nextPage = w.nextPage;
     s.dummyWords = w.dummyWords;
     while (s.dummyWords.size() < 5)
         s.dummyWords << QString();

@@ -71,6 +71,7 @@ public:
 
     QString fileName;
     QString title;
+    QString nextPage;             // the file name of the continuation page; empty when none
     QStringList dummyWords;       // always five
     QStringList blankQuestions;   // "空欄問題" sentences in file order
     QString makerName;            // empty when the roster does not know the number

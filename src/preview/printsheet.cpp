@@ -32,27 +32,10 @@ const QChar kClose = QChar(0x3011); // 】
 
 } // namespace
 
-PrintParameters previewParameters(bool hasBlankQuestions)
-{
-    PrintParameters p;
-    p.printer = false;
-    p.layout = PrintLayout::OnePage;
-    p.previewScale = 0.6;
-    p.sizeFactor = defaultFactor(hasBlankQuestions);
-    setLeftFractions(p, hasBlankQuestions);
-    p.topFraction = 0.01 + 0.06;
-    p.referenceWidth = 212 / p.sizeFactor;
-    p.referenceHeight = 52 / p.sizeFactor;
-    p.areaWidthFactor = 2;
-    return p;
-}
-
 PrintParameters printParameters(PrintLayout layout, bool hasBlankQuestions)
 {
     PrintParameters p;
-    p.printer = true;
     p.layout = layout;
-    p.previewScale = 1;
     p.sizeFactor = defaultFactor(hasBlankQuestions);
     if (layout == PrintLayout::TwoPages) {
         p.sizeFactor *= 2.1;
@@ -79,7 +62,7 @@ SheetTransform sheetTransform(const PrintParameters& p, SheetHalf half, QSizeF t
     t.left = target.width() * p.leftFraction[int(half)];
     t.top = target.height() * p.topFraction;
     // x' = left + x × width / reference width / 100, y' = top + y × height / reference height / 200
-    t.sx = kUnitsPerTwipX * target.width() * p.areaWidthFactor / p.referenceWidth / 100;
+    t.sx = kUnitsPerTwipX * target.width() / p.referenceWidth / 100;
     t.sy = kUnitsPerTwipY * target.height() / p.referenceHeight / 200;
     t.perPoint = unitsPerPoint;
     return t;
@@ -87,16 +70,14 @@ SheetTransform sheetTransform(const PrintParameters& p, SheetHalf half, QSizeF t
 
 double sheetFontSize(const PrintParameters& p, double points, QSizeF target)
 {
-    if (!p.printer)
-        return points * p.previewScale * 1.046 * p.sizeFactor * 2;
     if (p.layout == PrintLayout::OnePage)
         return points * p.sizeFactor * target.width() / target.height();
     return points * p.sizeFactor;
 }
 
-double baseFontSize(const PrintParameters& p)
+double baseFontSize(const PrintParameters&)
 {
-    return 40 * p.previewScale;
+    return 40;
 }
 
 QString sheetSentence(const QString& sentence, SheetHalf half)
@@ -145,7 +126,7 @@ SheetPlan sheetPlan(const PreviewScene& scene, SheetHalf half)
             l.opaque = true;
             l.backColour = colour::kWhite;
         }
-        if (l.textColour == 0 && half == SheetHalf::Question)
+        if (l.textColour != colour::kBlue && half == SheetHalf::Question)
             l.text.clear();
         plan.diagram.labels << l;
     }

@@ -17,22 +17,18 @@ namespace kz {
 enum class SheetHalf { Question = 0, Answer = 1 };
 enum class PrintLayout { OnePage, TwoPages };
 
+// The sizes and places of the printed sheets. The print panel's reduced preview ("表示") is the
+// printed page drawn smaller, so that it shows what prints: the same sizes, the same lines.
 struct PrintParameters {
-    bool printer = false;          // false: the reduced preview of the print panel
     PrintLayout layout = PrintLayout::OnePage;
-    double previewScale = 1;       // 0.6 for the preview, 1 for the printer
     double sizeFactor = 0.4;
     double leftFraction[2] = {0.07, 0.57}; // question, answer
     double topFraction = 0.07;
     double referenceWidth = 0, referenceHeight = 0;
-    // The preview area is twice as wide as the reduced page in the horizontal scale.
-    double areaWidthFactor = 1;
     bool landscape() const { return layout == PrintLayout::OnePage; }
 };
 
-// "表示": the reduced preview of both sheets on a landscape page.
-PrintParameters previewParameters(bool hasBlankQuestions);
-// "印刷": always computed from the worksheet afresh, so a second press prints the same sizes.
+// Always computed from the worksheet afresh, so a second press of "印刷" prints the same sizes.
 PrintParameters printParameters(PrintLayout layout, bool hasBlankQuestions);
 
 // Where one sheet's diagram goes on a target of `target` size (device units) and how big its
@@ -65,9 +61,9 @@ struct SheetPlan {
     Diagram diagram;
     QStringList sentences;
 };
-// Labels whose caption begins with "＊" (or "*") are left out; the question sheet leaves labels with black
-// text (the blanks) empty and the answer sheet fills them; a single border becomes a white box
-// with a black border.
+// Labels whose caption begins with "＊" (or "*") are left out; the question sheet leaves every label
+// whose text is not blue empty (the blanks, as the drill asks them) and the answer sheet fills
+// them; a single border becomes a white box with a black border.
 SheetPlan sheetPlan(const PreviewScene& scene, SheetHalf half);
 
 // The window printed as it shows ("印刷" beside the preview): the answer page hides "＊" labels

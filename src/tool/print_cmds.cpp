@@ -3,6 +3,7 @@
 #include "tool/commands.h"
 
 #include "config/configuration.h"
+#include "drill/attempt.h"
 #include "paint/pdfpages.h"
 #include "paint/sheetpaint.h"
 #include "preview/previewscene.h"
@@ -72,39 +73,58 @@ struct PrintContext {
     }
 };
 
-// Draws the worksheets into `pdf`, each from a new page; a worksheet that cannot be read is told
-// on the standard error and left out. Returns how many were printed.
-int printInto(PdfPages& pdf, const PrintContext& pc, const QStringList& files, PrintLayout layout,
-              QTextStream& err)
+struct Printed {
+    int sheets = 0;   // worksheet pages printed
+    int failed = 0;   // pages that could not be
+};
+
+// Draws the worksheets into `pdf`, each from a new page, and with `followPages` every
+// continuation page after its worksheet, in the drill's order. A page that cannot be read is told
+// on the standard error and left out (with the pages that would follow it).
+Printed printInto(PdfPages& pdf, const PrintContext& pc, const QStringList& files, PrintLayout layout,
+                  bool followPages, QTextStream& err)
 {
     paint::PictureCache pictures;
-    int printed = 0;
+    Printed printed;
     for (const QString& file : files) {
-        std::optional<PreviewScene> scene;
-        try {
-            scene = loadPreview(pc.context, file);
-        } catch (const DataError& e) {
-            err << QStringLiteral("エラー: ") << e.text() << QStringLiteral("（印刷しません）\n");
-            continue;
+        QStringList seen;
+        for (QString page = file; !page.isEmpty();) {
+            if (seen.contains(page) || seen.size() >= DrillAttempt::kMaxPages) {
+                err << QStringLiteral("エラー: %1 の続きのページ %2 は先に印刷したページか、%3 ページを超えます（ここで止めます）\n")
+                           .arg(file, page)
+                           .arg(DrillAttempt::kMaxPages);
+                ++printed.failed;
+                break;
+            }
+            seen << page;
+            std::optional<PreviewScene> scene;
+            try {
+                scene = loadPreview(pc.context, page);
+            } catch (const DataError& e) {
+                err << QStringLiteral("エラー: ") << e.text() << QStringLiteral("（印刷しません）\n");
+                ++printed.failed;
+                break;
+            }
+            if (printed.sheets > 0)
+                pdf.newPage(paint::pageOrientation(layout));
+            paint::printSheets(pdf, *scene, layout, pictures);
+            ++printed.sheets;
+            page = followPages ? scene->nextPage : QString();
         }
-        if (printed > 0)
-            pdf.newPage(paint::pageOrientation(layout));
-        paint::printSheets(pdf, *scene, layout, pictures);
-        ++printed;
     }
     return printed;
 }
 
-int writePdf(const PrintContext& pc, const QStringList& files, const PrintArguments& a, QTextStream& out,
-             QTextStream& err)
+int writePdf(const PrintContext& pc, const QStringList& files, const PrintArguments& a, bool followPages,
+             QTextStream& out, QTextStream& err)
 {
     PdfPages pdf(a.pdf, paint::pageOrientation(a.layout));
     if (!pdf.isOpen()) {
         err << QStringLiteral("エラー: ") << pdf.error() << '\n';
         return DataErrors;
     }
-    const int printed = printInto(pdf, pc, files, a.layout, err);
-    if (printed == 0) {
+    const Printed printed = printInto(pdf, pc, files, a.layout, followPages, err);
+    if (printed.sheets == 0) {
         pdf.finish();
         QFile::remove(a.pdf);
         err << QStringLiteral("エラー: 印刷できる問題ファイルがありません（PDFは作りませんでした）\n");
@@ -114,8 +134,8 @@ int writePdf(const PrintContext& pc, const QStringList& files, const PrintArgume
         err << QStringLiteral("エラー: ") << pdf.error() << '\n';
         return DataErrors;
     }
-    out << QStringLiteral("%1\t%2\n").arg(a.pdf).arg(printed);
-    return printed == files.size() ? Ok : DataErrors;
+    out << QStringLiteral("%1\t%2\n").arg(a.pdf).arg(printed.sheets);
+    return printed.failed == 0 ? Ok : DataErrors;
 }
 
 } // namespace
@@ -124,7 +144,7 @@ int cmdPrintWorksheet(const Options& o, QTextStream& out, QTextStream& err)
 {
     const PrintArguments a = printArguments(o, QStringLiteral("print-worksheet"));
     const PrintContext pc(o, err);
-    return writePdf(pc, a.positional, a, out, err);
+    return writePdf(pc, a.positional, a, false, out, err);
 }
 
 int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err)
@@ -143,7 +163,7 @@ int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err)
         err << QStringLiteral("エラー: 内容 %1「%2」には問題ファイルがありません\n").arg(content).arg(c.name);
         return DataErrors;
     }
-    return writePdf(pc, files, a, out, err);
+    return writePdf(pc, files, a, true, out, err);
 }
 
 } // namespace kz::tool

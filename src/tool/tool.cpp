@@ -32,7 +32,7 @@ const CommandUsage kUsages[] = {
     {"print-worksheet", "print-worksheet FILE --pdf OUT [--layout one|two]\n"
                         "    問題ファイルを問題用紙と解答用紙にしてPDFに書き出す（one: 横1枚に並べる、two: 縦2枚、問題が先）"},
     {"print-content", "print-content CONTENT --pdf OUT [--layout one|two]\n"
-                      "    内容の問題ファイルすべてを目次の順に一つのPDFに書き出す"},
+                      "    内容の問題ファイルすべてを目次の順に（続きのページも順に）一つのPDFに書き出す"},
     {"graph", "graph CONTENT --pdf OUT [--student S | --grade ITEM] [--levels A-B]\n"
               "    成績グラフをA4縦のPDFに書く（1ページに3レベル、--levels を省くと全レベル）。"
               "--grade はその学年の全員を名簿順に、一人ずつ新しいページから"},

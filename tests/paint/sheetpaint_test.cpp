@@ -1,6 +1,7 @@
 // The printed sheets as a PDF holds them: the words of each half, a missing picture's name on its
 // placeholder, sentences below the diagram, and the window pages in their numbers of copies.
 #include "../preview/previewfixture.h"
+#include "casenames.h"
 #include "pdftext.h"
 
 #include "guiapp.h"
@@ -8,6 +9,7 @@
 #include "paint/sheetpaint.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,5 +85,69 @@ TEST_F(SheetPaint, theWindowIsPrintedAsAnswerPagesThenQuestionPagesInTheirCopies
         EXPECT_TRUE(pdfText(path, page).contains(QStringLiteral("マグマ"))) << "blue stays";
     }
 }
+
+// The sentence numbers as printed, in the order drawn, split into runs that count up by one.
+QList<QList<int>> numberRuns(const QString& text)
+{
+    QList<QList<int>> runs;
+    static const QRegularExpression number(QStringLiteral("〔(\\d+)〕"));
+    for (auto m = number.globalMatch(text); m.hasNext();) {
+        const int n = m.next().captured(1).toInt();
+        if (runs.isEmpty() || runs.last().last() + 1 != n)
+            runs.append(QList<int>());
+        runs.last() << n;
+    }
+    return runs;
+}
+
+struct FlowCase {
+    const char* name;
+    PrintLayout layout;
+    int sentences;
+    int filler;
+};
+
+class SentenceFlow : public SheetPaint, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(SentenceFlow, printsEverySentenceWholeOnBothSheetsInOrder)
+{
+    const FlowCase& c = GetParam();
+    const QString path = print(t.show(sentenceSheet(c.sentences, c.filler)), c.layout);
+    const int pages = pdfPageCount(path);
+    ASSERT_GE(pages, 1);
+    QList<int> question, answer;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(path, page);
+        const QList<QList<int>> runs = numberRuns(text);
+        // One page shows a run of each sheet side by side; two pages show one sheet a page.
+        if (c.layout == PrintLayout::OnePage) {
+            ASSERT_EQ(runs.size(), 2) << "page " << page << ": " << text.toStdString();
+            question += runs[0];
+            answer += runs[1];
+        } else {
+            ASSERT_EQ(runs.size(), 1) << "page " << page << ": " << text.toStdString();
+            (text.contains(QStringLiteral("答")) ? answer : question) += runs[0];
+        }
+    }
+    QList<int> all;
+    for (int n = 1; n <= c.sentences; ++n)
+        all << n;
+    EXPECT_EQ(question, all);
+    EXPECT_EQ(answer, all);
+    const QString text = pdfText(path);
+    for (int n = 1; n <= c.sentences; ++n) {
+        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(text.count(QStringLiteral("始") + nn), 2) << nn.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("終") + nn), 2) << "the last line of " << nn.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("【答") + nn + QStringLiteral("】")), 1) << nn.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SentenceFlow, ::testing::Values(
+    FlowCase{"twenty of fifty characters on one page", PrintLayout::OnePage, 20, 22},
+    FlowCase{"twenty of fifty characters on two pages", PrintLayout::TwoPages, 20, 22},
+    FlowCase{"twenty of seven lines on one page", PrintLayout::OnePage, 20, 150},
+    FlowCase{"twenty of seven lines on two pages", PrintLayout::TwoPages, 20, 150}),
+    ByName());
 
 } // namespace

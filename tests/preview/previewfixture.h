@@ -30,4 +30,18 @@ inline QString lineRecord(const QString& kind, int n, long long colour, int widt
                    {12, QString::number(to)}, {13, "0"}, {14, "0"}, {15, "0"}, {16, "0"}});
 }
 
+// A worksheet whose diagram fills the drill page, with `count` sentences: "始NN", `filler`
+// characters, the blank "【答NN】", `filler` characters more and "終NN。".
+inline QString sentenceSheet(int count, int filler)
+{
+    QString records = titleRecord(QStringLiteral("文の多い図")) + labelRecord(1, QStringLiteral("図の下"), 16711680, {{5, "10800"}, {14, "600"}});
+    const QString text = QStringLiteral("あいうえおかきくけこさしすせそたちつてと").repeated(filler / 20 + 1).left(filler);
+    for (int n = 1; n <= count; ++n) {
+        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        records += record({{2, "空欄問題"},
+                           {11, QStringLiteral("始%1%2【1答%1】%2終%1。").arg(nn, text)}});
+    }
+    return records;
+}
+
 } // namespace kz::test

@@ -14,7 +14,6 @@ namespace {
 
 struct ParameterCase {
     const char* name;
-    bool printer;
     PrintLayout layout;
     bool sentences;
     double factor, questionLeft, answerLeft, referenceWidth, referenceHeight;
@@ -25,23 +24,20 @@ class PrintParameterCases : public ::testing::TestWithParam<ParameterCase> {};
 TEST_P(PrintParameterCases, giveTheSizeFactorOffsetsAndReferenceSizes)
 {
     const ParameterCase& c = GetParam();
-    const PrintParameters p = c.printer ? printParameters(c.layout, c.sentences) : previewParameters(c.sentences);
+    const PrintParameters p = printParameters(c.layout, c.sentences);
     EXPECT_DOUBLE_EQ(p.sizeFactor, c.factor);
     EXPECT_DOUBLE_EQ(p.leftFraction[0], c.questionLeft);
     EXPECT_DOUBLE_EQ(p.leftFraction[1], c.answerLeft);
     EXPECT_DOUBLE_EQ(p.topFraction, 0.07);
     EXPECT_DOUBLE_EQ(p.referenceWidth, c.referenceWidth);
     EXPECT_DOUBLE_EQ(p.referenceHeight, c.referenceHeight);
-    EXPECT_DOUBLE_EQ(p.previewScale, c.printer ? 1 : 0.6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintParameterCases, ::testing::Values(
-    ParameterCase{"preview with sentences", false, PrintLayout::OnePage, true, 0.4, 0.07, 0.57, 212 / 0.4, 52 / 0.4},
-    ParameterCase{"preview without sentences", false, PrintLayout::OnePage, false, 0.45, 0.035, 0.53, 212 / 0.45, 52 / 0.45},
-    ParameterCase{"one page without sentences", true, PrintLayout::OnePage, false, 0.45, 0.035, 0.53, 106 / 0.45, 104 / 0.45 / 2},
-    ParameterCase{"one page with sentences", true, PrintLayout::OnePage, true, 0.4, 0.07, 0.57, 106 / 0.4, 104 / 0.4 / 2},
-    ParameterCase{"two pages", true, PrintLayout::TwoPages, true, 0.4 * 2.1, 0.07, 0.07, 106 / 0.84, 104 / 0.84},
-    ParameterCase{"two pages without sentences", true, PrintLayout::TwoPages, false, 0.45 * 2.1, 0.07, 0.07, 106 / 0.945, 104 / 0.945}),
+    ParameterCase{"one page without sentences", PrintLayout::OnePage, false, 0.45, 0.035, 0.53, 106 / 0.45, 104 / 0.45 / 2},
+    ParameterCase{"one page with sentences", PrintLayout::OnePage, true, 0.4, 0.07, 0.57, 106 / 0.4, 104 / 0.4 / 2},
+    ParameterCase{"two pages", PrintLayout::TwoPages, true, 0.4 * 2.1, 0.07, 0.07, 106 / 0.84, 104 / 0.84},
+    ParameterCase{"two pages without sentences", PrintLayout::TwoPages, false, 0.45 * 2.1, 0.07, 0.07, 106 / 0.945, 104 / 0.945}),
     ByName());
 
 TEST(PrintTransform, placesTheAnswerHalfAtItsFractionAndKeepsTheDrillPageProportions)
@@ -59,19 +55,13 @@ TEST(PrintTransform, placesTheAnswerHalfAtItsFractionAndKeepsTheDrillPageProport
     EXPECT_NEAR(q.page().height() / q.page().width(), 0.75, 0.04);
     EXPECT_LT(q.page().right(), a.left);
     EXPECT_LT(a.page().right(), 3508);
-    // The same drawing in the reduced preview, at its own size.
-    const SheetTransform v = sheetTransform(previewParameters(false), SheetHalf::Answer, a4Landscape * 0.6, 1);
-    EXPECT_NEAR(v.page().width(), 0.6 * a.page().width(), 1e-6);
-    EXPECT_NEAR(v.page().height(), 0.6 * a.page().height(), 1e-6);
 }
 
-TEST(PrintFontSizes, followThePreviewAndBothLayouts)
+TEST(PrintFontSizes, followBothLayouts)
 {
     const QSizeF landscape(842, 595);
-    EXPECT_DOUBLE_EQ(sheetFontSize(previewParameters(true), 12, landscape * 0.6), 12 * 0.6 * 1.046 * 0.4 * 2);
     EXPECT_DOUBLE_EQ(sheetFontSize(printParameters(PrintLayout::OnePage, true), 12, landscape), 12 * 0.4 * 842 / 595.0);
     EXPECT_DOUBLE_EQ(sheetFontSize(printParameters(PrintLayout::TwoPages, true), 12, QSizeF(595, 842)), 12 * 0.84);
-    EXPECT_DOUBLE_EQ(baseFontSize(previewParameters(true)), 24);
     EXPECT_DOUBLE_EQ(baseFontSize(printParameters(PrintLayout::OnePage, true)), 40);
 }
 
@@ -128,11 +118,11 @@ protected:
                                 + record({{2, "空欄問題"}, {11, "【1光】を受ける"}}));
 };
 
-TEST_F(SheetHalves, blackLabelsAreEmptyOnTheQuestionSheetAndFilledOnTheAnswerSheet)
+TEST_F(SheetHalves, everyLabelNotBlueIsEmptyOnTheQuestionSheetAndFilledOnTheAnswerSheet)
 {
     const SheetPlan question = sheetPlan(scene, SheetHalf::Question);
     const SheetPlan answer = sheetPlan(scene, SheetHalf::Answer);
-    EXPECT_EQ(texts(question.diagram), QStringList({"がく", "□", "子房"})) << "blue shows; red text shows too";
+    EXPECT_EQ(texts(question.diagram), QStringList({"がく", "□", "□"})) << "blue shows; black and red are blanks";
     EXPECT_EQ(texts(answer.diagram), QStringList({"がく", "柱頭", "子房"})) << "a \"＊\" or \"*\" label on neither";
     EXPECT_EQ(question.title, QStringLiteral("花"));
     EXPECT_EQ(question.sentences, QStringList{QStringLiteral("【　　】を受ける")});

@@ -85,6 +85,27 @@ TEST_F(PrintTool, printContentPrintsEveryWorksheetInCatalogueOrder)
     EXPECT_EQ(kz::test::pdfPageCount(pdf("c2.pdf")), 6);
 }
 
+TEST_F(PrintTool, printContentPrintsContinuationPagesAfterTheirWorksheet)
+{
+    // Content 1 ends with 県庁所在地, continued on 県庁所在地その２ (not in the catalogue).
+    for (const char* layout : {"one", "two"}) {
+        const QString file = pdf(QStringLiteral("c1-%1.pdf").arg(QLatin1String(layout)));
+        const ToolRun r = run({QStringLiteral("print-content"), QStringLiteral("1"), QStringLiteral("--pdf"), file,
+                               QStringLiteral("--layout"), QLatin1String(layout)});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const int perSheet = QLatin1String(layout) == QLatin1String("one") ? 1 : 2;
+        ASSERT_EQ(kz::test::pdfPageCount(file), 4 * perSheet);
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("\t4\n"))) << r.out.toStdString();
+        const QString first = kz::test::pdfText(file, 2 * perSheet + 1);
+        const QString second = kz::test::pdfText(file, 3 * perSheet + 1);
+        // The title first on each page (an ideographic space may stay in it).
+        EXPECT_TRUE(first.startsWith(QStringLiteral("県名とちがう県庁所在地")) && first.left(16).contains(QStringLiteral("その１")))
+            << first.toStdString();
+        EXPECT_TRUE(second.startsWith(QStringLiteral("県名とちがう県庁所在地")) && second.left(16).contains(QStringLiteral("その２")))
+            << second.toStdString();
+    }
+}
+
 TEST_F(PrintTool, refusalsSayWhyAndWriteNoPdf)
 {
     const ToolRun empty = run({QStringLiteral("print-content"), QStringLiteral("3"), QStringLiteral("--pdf"), pdf("e.pdf")});

@@ -160,6 +160,7 @@ void KanrenMokuji::build()
     // The preview of the selected worksheet, with its print panel.
     m_previewArea = new QWidget(this);
     m_previewArea->setObjectName(QStringLiteral("previewArea"));
+    m_previewArea->setAutoFillBackground(true);   // it covers the screen while the preview is tall
     m_layout.place(m_previewArea, {5520, 660, 9720, 10440});
     auto* previewLayout = new QVBoxLayout(m_previewArea);
     previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +168,7 @@ void KanrenMokuji::build()
     previewLayout->addWidget(m_preview);
     connect(this, &KanrenMokuji::worksheetSelected, m_preview,
             [this](const QString& fullPath) { m_preview->showWorksheet(fullPath); });
+    connect(m_preview, &WorksheetPreview::tallChanged, this, &KanrenMokuji::placePreview);
 
     m_layout.place(namedLabel(QStringLiteral("↑↓: 選ぶ　Enter（ファイル一覧で）: レベル追加　Ctrl+F: 絞り込みの文字　"
                                         "Ctrl+S: 記録　Esc: 戻る"),
@@ -202,6 +204,19 @@ void KanrenMokuji::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layout.apply(this);
+    if (m_preview->isTall())
+        placePreview();
+}
+
+void KanrenMokuji::placePreview()
+{
+    // A tall preview ("図を縦いっぱいに") covers the whole screen until it is pressed again.
+    if (m_preview->isTall()) {
+        m_previewArea->setGeometry(rect());
+        m_previewArea->raise();
+    } else {
+        m_layout.apply(this);
+    }
 }
 
 bool KanrenMokuji::eventFilter(QObject* watched, QEvent* event)

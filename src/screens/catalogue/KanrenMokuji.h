@@ -64,6 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placePreview();
     void build();
     void render();
     void chooseContent(int row);

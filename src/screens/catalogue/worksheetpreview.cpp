@@ -133,24 +133,29 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
     m_fileName = new QLineEdit(kInitialFileName, this);
     m_fileName->setObjectName(QStringLiteral("fileNameBox"));
     m_fileName->setReadOnly(true);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("タイトル"), this));
-    top->addWidget(m_title, 3);
-    top->addWidget(new QLabel(QStringLiteral("作った人"), this));
+    m_tall = button(this, QStringLiteral("tallDiagram"), QStringLiteral("図を縦いっぱいに"));
+    m_tall->setCheckable(true);
+    m_tall->setToolTip(QStringLiteral("図を大きくして、ほかの道具をかくします（もう一度押すともどります）"));
+    m_top = new QWidget(this);
+    auto* top = new QHBoxLayout(m_top);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(new QLabel(QStringLiteral("タイトル"), m_top));
+    top->addWidget(m_title, 2);
+    top->addWidget(new QLabel(QStringLiteral("作った人"), m_top));
     top->addWidget(m_maker, 1);
     top->addWidget(m_fileName, 2);
+    top->addWidget(m_tall);
 
     m_diagram = new PreviewDiagramView(this);
 
-    // The tools beside the diagram.
-    auto* tools = new QVBoxLayout;
+    // The tools under the diagram.
     auto* blanks = button(this, QStringLiteral("showBlankPanel"), QStringLiteral("空欄問題"));
-    auto* tall = button(this, QStringLiteral("tallDiagram"), QStringLiteral("図を縦いっぱいに"));
-    tall->setCheckable(true);
     auto* redraw = button(this, QStringLiteral("redrawLines"), QStringLiteral("線を引き直す"));
     m_lineChecks = new QListWidget(this);
     m_lineChecks->setObjectName(QStringLiteral("lineChecks"));
     m_lineChecks->setToolTip(QStringLiteral("チェックをはずした線は表示も印刷もしません"));
+    m_lineChecks->setMinimumHeight(60);
+    m_lineChecks->setMaximumWidth(90);
     auto* pictures = new QGroupBox(QStringLiteral("絵"), this);
     auto* pg = new QGridLayout(pictures);
     m_slot = new QSpinBox(pictures);
@@ -196,37 +201,38 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
     wg->addWidget(m_questionCopies, 0, 3);
     wg->addWidget(m_eraseLines, 1, 0, 1, 2);
     wg->addWidget(printWindow, 1, 2, 1, 2);
+    if (const QString note = printTargetNote(); !note.isEmpty()) {
+        auto* noteLabel = new QLabel(QStringLiteral("プリンターがないので、PDFファイルに保存します。"), windowBox);
+        noteLabel->setObjectName(QStringLiteral("windowPrintNote"));
+        noteLabel->setToolTip(note);
+        noteLabel->setWordWrap(true);
+        wg->addWidget(noteLabel, 2, 0, 1, 4);
+    }
 
-    tools->addWidget(blanks);
-    tools->addWidget(tall);
-    tools->addWidget(redraw);
-    tools->addWidget(m_lineChecks, 1);
-    tools->addWidget(pictures);
-    tools->addWidget(record);
-    tools->addWidget(fix);
-    tools->addWidget(toPrint);
-    tools->addWidget(windowBox);
-
-    // The five dummy words under the diagram.
+    // Under the diagram: the five dummy words, then the buttons, the lines' check boxes, the
+    // pictures and the printing of the window side by side.
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    for (QPushButton* b : {blanks, redraw, record, fix, toPrint})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
     m_lower = new QWidget(this);
-    auto* lower = new QHBoxLayout(m_lower);
+    auto* lower = new QVBoxLayout(m_lower);
     lower->setContentsMargins(0, 0, 0, 0);
-    lower->addWidget(new QLabel(QStringLiteral("ダミー語句"), m_lower));
+    auto* words = new QHBoxLayout;
+    words->addWidget(new QLabel(QStringLiteral("ダミー語句"), m_lower));
     for (int i = 0; i < 5; ++i) {
         m_dummies[i] = new QLineEdit(m_lower);
         m_dummies[i]->setObjectName(QStringLiteral("dummyWord%1").arg(i + 1));
-        lower->addWidget(m_dummies[i]);
+        words->addWidget(m_dummies[i]);
     }
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(m_diagram, 1);
-    left->addWidget(m_lower);
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(left, 1);
-    middle->addLayout(tools);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(middle, 1);
+    auto* groups = new QHBoxLayout;
+    groups->addLayout(buttons);
+    groups->addWidget(m_lineChecks, 1);
+    groups->addWidget(pictures, 3);
+    groups->addWidget(windowBox, 2);
+    lower->addLayout(words);
+    lower->addLayout(groups, 1);
 
     // The blank questions: a panel over the top-left corner.
     m_blankPanel = new QFrame(this);
@@ -252,12 +258,17 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
         m_blankPanel->raise();
     });
     connect(hide, &QPushButton::clicked, m_blankPanel, &QWidget::hide);
-    // The diagram as tall as the preview, just below the title box.
-    connect(tall, &QPushButton::toggled, m_lower, [this](bool on) { m_lower->setVisible(!on); });
+    // The diagram as big as the preview allows, just below the title box.
+    connect(m_tall, &QPushButton::toggled, this, [this](bool on) {
+        layoutParts();
+        emit tallChanged(on);
+    });
     connect(redraw, &QPushButton::clicked, this, &WorksheetPreview::redrawLines);
     connect(m_lineChecks, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (m_scene)
+        if (m_scene) {
             m_scene->setLineChecked(item->data(Qt::UserRole).toInt(), item->checkState() == Qt::Checked);
+            refresh();
+        }
     });
     connect(load, &QPushButton::clicked, this, &WorksheetPreview::choosePicture);
     connect(record, &QPushButton::clicked, this, &WorksheetPreview::toRecord);
@@ -285,8 +296,39 @@ WorksheetPreview::WorksheetPreview(const Roster* roster, QWidget* parent) : QWid
 
 void WorksheetPreview::resizeEvent(QResizeEvent*)
 {
+    layoutParts();
     if (m_printPanel->isVisible())
         m_printPanel->setGeometry(rect());
+}
+
+bool WorksheetPreview::isTall() const
+{
+    return m_tall->isChecked();
+}
+
+void WorksheetPreview::layoutParts()
+{
+    // The diagram keeps the drill page's proportions and takes the whole width; the tools under
+    // it take the height left, so no band stays empty. "図を縦いっぱいに" hides the tools and
+    // gives the diagram all the room below the title line (the screen gives the preview all of
+    // itself then, see tallChanged).
+    constexpr int kGap = 6;
+    const QRect all = rect().adjusted(kGap, kGap, -kGap, -kGap);
+    const int topHeight = m_top->sizeHint().height();
+    m_top->setGeometry(all.x(), all.y(), all.width(), topHeight);
+    const QRect room(all.x(), all.y() + topHeight + kGap, all.width(), std::max(0, all.height() - topHeight - kGap));
+    const bool tall = isTall();
+    m_lower->setVisible(!tall);
+    if (tall) {
+        m_diagram->setGeometry(room);
+        return;
+    }
+    const int lowerHeight = m_lower->minimumSizeHint().height();
+    const int diagramHeight = std::max(0, std::min(room.width() * Diagram::kPageHeight / Diagram::kPageWidth,
+                                                   room.height() - lowerHeight - kGap));
+    m_diagram->setGeometry(room.x(), room.y(), room.width(), diagramHeight);
+    m_lower->setGeometry(room.x(), room.y() + diagramHeight + kGap, room.width(),
+                         std::max(0, room.height() - diagramHeight - kGap));
 }
 
 void WorksheetPreview::clear()
@@ -418,11 +460,9 @@ void WorksheetPreview::printWindow()
         return;
     const int answers = m_answerCopies->value(), questions = m_questionCopies->value();
     const bool erase = m_eraseLines->isChecked();
-    const bool done = printOn(printer, [&](paint::PageSink& pages) {
+    printOn(this, printer, [&](paint::PageSink& pages) {
         paint::printWindowPages(pages, *m_scene, answers, questions, erase, m_pictures);
     });
-    if (!done)
-        showMessage(this, MessageIcon::Warning, QStringLiteral("印刷できませんでした"));
 }
 
 } // namespace kz

@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class QFrame;
 
@@ -67,12 +68,19 @@ public:
     void loadPicture(int slot, const QString& path);
     void redrawLines();
     PrintPanel* printPanel() const { return m_printPanel; }
+    // "図を縦いっぱいに": the diagram as big as the room allows, the tools hidden.
+    bool isTall() const;
+
+signals:
+    // The screen that holds the preview gives it all of its room while it is tall.
+    void tallChanged(bool tall);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
     void clear();
+    void layoutParts();
     void fillLineChecks();
     void refresh();
     void toRecord();
@@ -93,7 +101,9 @@ private:
     std::array<QCheckBox*, 11> m_placeholders{};
     QFrame* m_blankPanel = nullptr;
     QListWidget* m_blankQuestions = nullptr;
+    QWidget* m_top = nullptr;
     QWidget* m_lower = nullptr;
+    QPushButton* m_tall = nullptr;
     QSpinBox* m_answerCopies = nullptr;
     QSpinBox* m_questionCopies = nullptr;
     QCheckBox* m_eraseLines = nullptr;

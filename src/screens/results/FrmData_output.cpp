@@ -54,6 +54,8 @@ bool FrmData::printPanel()
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
+    // The job's name in the print queue.
+    printer.setDocName(QStringLiteral("成績データのメモ"));
     const PrintTarget target = choosePrintTarget(this, printer, QStringLiteral("成績データのメモ.pdf"),
                                                  {false, selection, selection});
     if (target == PrintTarget::Cancelled)
@@ -70,7 +72,7 @@ bool FrmData::printPanel()
         doc.reset(m_text->document()->clone());
     }
     doc->print(&printer);
-    return true;
+    return reportPrintOutcome(this, printer, true);
 }
 
 } // namespace kz

@@ -80,14 +80,12 @@ GraphPrintOutcome printGraphRuns(QWidget* parent, const std::vector<GraphStudent
             printer.setOutputFileName(paths[qsizetype(i)]);
         const QString name = names.value(qsizetype(i));
         const bool printed = printOne(printer, runs[i], name, baseTextSize);
-        if (printed && !paths.isEmpty() && QFileInfo(paths[qsizetype(i)]).size() == 0) {
-            out.error = QStringLiteral("%1 に書き込めませんでした。").arg(paths[qsizetype(i)]);
-            break;
-        }
-        if (!printed) {
+        // A queue that refuses the job, or a file that took nothing, is a failure the teacher
+        // is told.
+        if (const QString failure = printFailure(printer, printed); !failure.isEmpty()) {
             out.error = paths.isEmpty()
-                ? QStringLiteral("%1さんのグラフを印刷できませんでした。").arg(text::trimBlanks(name))
-                : QStringLiteral("%1 に書き込めませんでした。").arg(paths[qsizetype(i)]);
+                ? QStringLiteral("%1さんのグラフを印刷できませんでした。\n%2").arg(text::trimBlanks(name), failure)
+                : failure;
             break;
         }
         ++out.documents;

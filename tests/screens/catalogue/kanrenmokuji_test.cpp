@@ -515,6 +515,39 @@ private slots:
         QTRY_COMPARE(preview->geometry(), find<QWidget>(*screen, "previewArea")->rect());
     }
 
+    void thePreviewsDiagramUsesTheRoomAndTallMakesItBigger_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void thePreviewsDiagramUsesTheRoomAndTallMakesItBigger()
+    {
+        QFETCH(QSize, size);
+        open();
+        screen->resize(size);
+        auto* view = find<PreviewDiagramView>(*screen, "previewDiagram");
+        auto* area = find<QWidget>(*screen, "previewArea");
+        QTRY_COMPARE(screen->size(), size);
+        QCoreApplication::processEvents();
+        // The page fills the diagram's widget: as wide as the preview, no band below it.
+        const QRectF page = view->pageRect();
+        QVERIFY2(page.width() >= view->width() - 2 && page.height() >= view->height() - 2,
+                 qPrintable(QStringLiteral("page %1x%2 in %3x%4").arg(page.width()).arg(page.height())
+                                .arg(view->width()).arg(view->height())));
+        QVERIFY(page.width() >= area->width() - 20);
+
+        // "図を縦いっぱいに": the preview takes the whole screen and the diagram grows; again: back.
+        const QRect normal = area->geometry();
+        button("tallDiagram")->click();
+        QCOMPARE(area->geometry(), screen->rect());
+        QTRY_VERIFY(view->pageRect().width() * view->pageRect().height() > 1.3 * page.width() * page.height());
+        button("tallDiagram")->click();
+        QCOMPARE(area->geometry(), normal);
+        QTRY_COMPARE(view->pageRect().size(), page.size());
+    }
+
     // ---- The way in and out: the selection screen's "印刷へ" through the cycle ----
 
     void theCatalogueOpensThroughTheCycleOnlyWithTheTeachersPasscode()

@@ -11,12 +11,15 @@
 #include "config/configuration.h"
 #include "roster/roster.h"
 #include "widgets.h"
+#include "../../paint/recordingdevice.h"
+#include "../../preview/previewfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -70,7 +73,38 @@ private slots:
     void pressingPrintTwiceGivesTheSameSheets();
     void theWindowIsPrintedAsAnswerAndQuestionPagesInTheirCopies();
     void aCancelledPrintWritesNothing();
+    void uncheckingALineRepaintsTheDiagramAtOnce();
+    void withoutAPrinterThePanelsSayWhyAndTheMessageSaysWhere();
+    void aPrinterThatRefusesTheJobIsTold();
+    void theSheetsStayA4OnAPrinterWhosePaperIsLetter();
+    void theReducedPreviewShowsEverySentenceThatPrints();
 };
+
+namespace {
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Every text the widget draws.
+QStringList drawnTexts(QWidget* w)
+{
+    test::RecordingDevice device(w->size());
+    w->render(&device);
+    QStringList out;
+    for (const test::DrawnText& t : device.engine().texts)
+        out << t.text;
+    return out;
+}
+
+} // namespace
 
 void WorksheetPreviewTest::showsAWorksheetWithItsTitleWordsQuestionsAndMaker()
 {
@@ -192,6 +226,7 @@ void WorksheetPreviewTest::printingOnOnePageAndOnTwoPages()
     title->end(false);
     QTest::keyClicks(title, "2");
     DialogCapture dialogs;
+    MessageCapture boxes;
     dialogs.fileNames = {f.pdf("one.pdf"), f.pdf("two.pdf")};
     QTest::mouseClick(find<QPushButton>(panel, "printSheets"), Qt::LeftButton);
     QCOMPARE(dialogs.captions, QStringList{noPrinterCaption()});
@@ -222,6 +257,7 @@ void WorksheetPreviewTest::pressingPrintTwiceGivesTheSameSheets()
     PrintPanel* panel = preview.printPanel();
     find<QRadioButton>(panel, "twoSheets")->setChecked(true);
     DialogCapture dialogs;
+    MessageCapture boxes;
     dialogs.fileNames = {f.pdf("a.pdf"), f.pdf("b.pdf")};
     QTest::mouseClick(find<QPushButton>(panel, "printSheets"), Qt::LeftButton);
     QCOMPARE(panel->lastPrint().sizeFactor, 0.4 * 2.1);
@@ -248,6 +284,7 @@ void WorksheetPreviewTest::theWindowIsPrintedAsAnswerAndQuestionPagesInTheirCopi
     QCOMPARE(find<QSpinBox>(preview, "questionCopies")->value(), 1);
     find<QCheckBox>(preview, "eraseLines")->setChecked(true);
     DialogCapture dialogs;
+    MessageCapture boxes;
     dialogs.fileNames = {f.pdf("window.pdf")};
     QTest::mouseClick(find<QPushButton>(preview, "printWindow"), Qt::LeftButton);
     QCOMPARE(test::pdfPageCount(f.pdf("window.pdf")), 3);
@@ -268,6 +305,132 @@ void WorksheetPreviewTest::aCancelledPrintWritesNothing()
     QCOMPARE(dialogs.captions.size(), 2);
     QVERIFY(boxes.messages().empty());
     QVERIFY(QDir(f.out.path()).isEmpty());
+}
+
+void WorksheetPreviewTest::uncheckingALineRepaintsTheDiagramAtOnce()
+{
+    Fixture f;
+    WorksheetPreview preview(&f.roster);
+    preview.resize(1000, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.showWorksheet(f.path(QStringLiteral("12345-0007火山.txt")));
+    QCoreApplication::processEvents();
+    auto* view = find<PreviewDiagramView>(preview, "previewDiagram");
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    find<QListWidget>(preview, "lineChecks")->item(0)->setCheckState(Qt::Unchecked);
+    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY(preview.scene()->diagram().lines.isEmpty());
+}
+
+void WorksheetPreviewTest::withoutAPrinterThePanelsSayWhyAndTheMessageSaysWhere()
+{
+    Fixture f;
+    DialogCapture dialogs;
+    MessageCapture boxes;
+    WorksheetPreview preview(&f.roster);
+    preview.resize(1280, 800);
+    preview.show();
+    preview.showWorksheet(f.path(QStringLiteral("12345-0007火山.txt")));
+    QTest::mouseClick(find<QPushButton>(preview, "toPrint"), Qt::LeftButton);
+    auto* note = find<QLabel>(preview.printPanel(), "printTargetNote");
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("プリンターがありません")) && note->text().contains(QStringLiteral("PDF")),
+             qPrintable(note->text()));
+    QVERIFY(find<QLabel>(preview, "windowPrintNote")->text().contains(QStringLiteral("PDF")));
+
+    dialogs.fileNames = {f.pdf("sheets.pdf"), f.pdf("window.pdf")};
+    QTest::mouseClick(find<QPushButton>(preview.printPanel(), "printSheets"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(preview, "printWindow"), Qt::LeftButton);
+    QCOMPARE(boxes.messages().size(), size_t(2));
+    for (size_t i = 0; i < 2; ++i) {
+        QCOMPARE(boxes.messages()[i].icon, MessageIcon::Information);
+        QVERIFY2(boxes.messages()[i].text.contains(QStringLiteral("PDFファイルに保存しました")), qPrintable(boxes.all()));
+    }
+    QVERIFY(boxes.messages()[0].text.contains(f.pdf("sheets.pdf")));
+    QVERIFY(boxes.messages()[1].text.contains(f.pdf("window.pdf")));
+}
+
+void WorksheetPreviewTest::aPrinterThatRefusesTheJobIsTold()
+{
+    Fixture f;
+    WorksheetPreview preview(&f.roster);
+    preview.showWorksheet(f.path(QStringLiteral("12345-0007火山.txt")));
+    DialogCapture dialogs;
+    dialogs.printDialog = [](QPrinter&, const PrintDialogSetup&) { return true; };
+    dialogs.failure = QStringLiteral("プリンター「教室」は今、印刷を受け付けていません。");
+    MessageCapture boxes;
+    QTest::mouseClick(find<QPushButton>(preview.printPanel(), "printSheets"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(preview, "printWindow"), Qt::LeftButton);
+    QCOMPARE(boxes.messages().size(), size_t(2));
+    for (const MessageRequest& m : boxes.messages()) {
+        QCOMPARE(m.icon, MessageIcon::Warning);
+        QVERIFY2(m.text.contains(QStringLiteral("印刷できませんでした")) && m.text.contains(dialogs.failure), qPrintable(m.text));
+    }
+}
+
+void WorksheetPreviewTest::theSheetsStayA4OnAPrinterWhosePaperIsLetter()
+{
+    Fixture f;
+    WorksheetPreview preview(&f.roster);
+    preview.showWorksheet(f.path(QStringLiteral("12345-0007火山.txt")));
+    DialogCapture dialogs;
+    MessageCapture boxes;
+    // The dialog takes the printer's default paper, as a queue set to Letter does; the file
+    // stands for the printer.
+    QString file;
+    dialogs.printDialog = [&](QPrinter& printer, const PrintDialogSetup&) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    };
+    for (const char* layout : {"oneSheet", "twoSheets"}) {
+        file = f.pdf(QLatin1String(layout) + QStringLiteral(".pdf"));
+        find<QRadioButton>(preview.printPanel(), layout)->setChecked(true);
+        QTest::mouseClick(find<QPushButton>(preview.printPanel(), "printSheets"), Qt::LeftButton);
+        const QSizeF page = test::pdfPageSize(file, 1);
+        QVERIFY2(std::abs(std::max(page.width(), page.height()) - 842) < 1
+                     && std::abs(std::min(page.width(), page.height()) - 595) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    }
+    file = f.pdf("window.pdf");
+    QTest::mouseClick(find<QPushButton>(preview, "printWindow"), Qt::LeftButton);
+    QCOMPARE(test::pdfPageSize(file, 1).toSize(), QSize(842, 595));
+}
+
+void WorksheetPreviewTest::theReducedPreviewShowsEverySentenceThatPrints()
+{
+    Fixture f;
+    f.write(QStringLiteral("12345-0007八つの文.txt"), test::sentenceSheet(8, 22));
+    f.write(QStringLiteral("12345-0007二十の文.txt"), test::sentenceSheet(20, 150));
+    WorksheetPreview preview(&f.roster);
+    preview.resize(1280, 800);
+    preview.show();
+    preview.showWorksheet(f.path(QStringLiteral("12345-0007八つの文.txt")));
+    QTest::mouseClick(find<QPushButton>(preview, "toPrint"), Qt::LeftButton);
+    PrintPanel* panel = preview.printPanel();
+    auto* view = find<SheetPairView>(panel, "sheetPreview");
+    const QStringList shown = drawnTexts(view);
+    for (int n = 1; n <= 8; ++n)
+        QVERIFY2(shown.count(QStringLiteral("〔%1〕").arg(n)) == 2, qPrintable(shown.join(u' ')));
+    QVERIFY(!find<QPushButton>(panel, "nextSpread")->isVisible());
+
+    // More than one page holds: the preview pages through what prints, and says so.
+    preview.showWorksheet(f.path(QStringLiteral("12345-0007二十の文.txt")));
+    QVERIFY(view->spreadCount() > 1);
+    auto* next = find<QPushButton>(panel, "nextSpread");
+    QVERIFY(next->isVisible());
+    QVERIFY(find<QLabel>(panel, "spreadLine")->text().contains(QStringLiteral("続き")));
+    QStringList all;
+    for (int spread = 0; spread < view->spreadCount(); ++spread) {
+        QCOMPARE(view->spread(), spread);
+        all += drawnTexts(view);
+        QTest::mouseClick(next, Qt::LeftButton);
+    }
+    for (int n = 1; n <= 20; ++n)
+        QVERIFY2(all.count(QStringLiteral("〔%1〕").arg(n)) == 2, qPrintable(QString::number(n)));
 }
 
 QTEST_MAIN(WorksheetPreviewTest)

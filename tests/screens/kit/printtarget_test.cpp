@@ -2,6 +2,8 @@
 // file dialog saying why; nothing at all when the teacher cancels.
 #include "screens/kit/printtarget.h"
 
+#include <QAbstractButton>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,45 @@ private slots:
         QPrinter printer;
         QCOMPARE(choosePrintTarget(nullptr, printer, QStringLiteral("a.pdf")), PrintTarget::Cancelled);
         QVERIFY(printer.outputFileName().isEmpty());
+    }
+
+    void aDialogWithoutPageRangesOffersNoneOfItsRangeChoices()
+    {
+        QPrinter printer;
+        const auto dialog = makePrintDialog(printer, nullptr, {false, true, true});
+        dialog->show();
+        for (const char* name : {"printRange", "pagesRadioButton", "from", "to", "pagesLineEdit"})
+            if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
+                QVERIFY2(!w->isEnabled() && w->isHidden(), name);
+        if (auto* selection = dialog->findChild<QAbstractButton*>(QStringLiteral("printSelection"))) {
+            QVERIFY(!selection->isHidden());
+            QVERIFY(selection->isChecked());
+        }
+        dialog->hide();
+
+        // With page ranges, they are there.
+        const auto ranged = makePrintDialog(printer, nullptr, {});
+        ranged->show();
+        if (auto* range = ranged->findChild<QWidget*>(QStringLiteral("printRange")))
+            QVERIFY(range->isEnabled() && !range->isHidden());
+        ranged->hide();
+    }
+
+    void theDialogsAnswerKeepsThePaperTheCallerSet()
+    {
+        QTemporaryDir dir;
+        DialogCapture dialogs;
+        dialogs.printDialog = [&](QPrinter& p, const PrintDialogSetup&) {
+            p.setPageSize(QPageSize(QPageSize::Letter));
+            p.setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QCOMPARE(choosePrintTarget(nullptr, printer, QStringLiteral("a.pdf")), PrintTarget::Printer);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     }
 
     void aNameWithItsOwnSuffixKeepsIt()

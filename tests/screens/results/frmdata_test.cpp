@@ -3,6 +3,7 @@
 // change to a record that another PC changed refused, an empty file, the CSV file and the
 // printout of the notes panel.
 #include "classroom.h"
+#include "pdftext.h"
 #include "widgets.h"
 
 #include "results/recordedit.h"
@@ -228,6 +229,9 @@ void DataScreenTest::exportsTheRecordsAndPrintsTheNotes()
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(4) == "%PDF");
     QCOMPARE(dialogs.captions.back(), noPrinterCaption());
+    // The job has a name (the print queue shows it), and the teacher is told where the file went.
+    QVERIFY(test::runPoppler(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("成績データのメモ")));
+    QVERIFY2(boxes.messages().back().text.contains(pdf), qPrintable(boxes.all()));
     QVERIFY(!d.screen.printPanel()); // no file chosen: cancelled, nothing printed
 
     // With text selected, only the selection is printed.
@@ -246,6 +250,15 @@ void DataScreenTest::exportsTheRecordsAndPrintsTheNotes()
     const QString printedText = QString::fromUtf8(words.readAllStandardOutput());
     QVERIFY2(printedText.contains(QStringLiteral("鈴木さんは時間切れ")), qPrintable(printedText));
     QVERIFY2(!printedText.contains(QStringLiteral("佐藤さん")), qPrintable(printedText));
+
+    // A printer whose queue refuses the job: the teacher is told.
+    dialogs.printDialog = [](QPrinter&, const PrintDialogSetup&) { return true; };
+    dialogs.failure = QStringLiteral("プリンター「教室」は今、印刷を受け付けていません。");
+    boxes.clear();
+    QVERIFY(!d.screen.printPanel());
+    QCOMPARE(boxes.messages().size(), size_t(1));
+    QCOMPARE(boxes.messages()[0].icon, MessageIcon::Warning);
+    QVERIFY2(boxes.messages()[0].text.contains(dialogs.failure), qPrintable(boxes.all()));
 }
 
 } // namespace

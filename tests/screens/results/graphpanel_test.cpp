@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -241,6 +242,14 @@ void GraphPanelTest::printingOneStudentWritesTheFileNamed()
     boxes.clear();
     g.panel->print();
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
+
+    // A printer whose queue refuses the job: the teacher is told.
+    dialogs.printDialog = [](QPrinter&, const PrintDialogSetup&) { return true; };
+    dialogs.failure = u"プリンター「教室」は今、印刷を受け付けていません。"_s;
+    g.panel->print();
+    QCOMPARE(boxes.messages().size(), size_t(1));
+    QCOMPARE(boxes.messages()[0].icon, MessageIcon::Warning);
+    QVERIFY2(boxes.messages()[0].text.contains(dialogs.failure), qPrintable(boxes.all()));
 }
 
 void GraphPanelTest::aBusyResultsFileIsWaitedForAndAnUnreadableOneIsTold()
