@@ -380,7 +380,7 @@ LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& results
 {
     LeftoverOutcome out;
     const QString temp = QDir(resultsFolder).filePath(rewriteFileName());
-    if (!QFileInfo::exists(temp))
+    if (sharedfile::look(temp).kind == sharedfile::Kind::Missing) // a link is there too, even dangling
         return out;
     QString error;
     const Status s = store.rewrite(
