@@ -38,7 +38,7 @@ bool setLock(int fd, short type, int command, qint64 start = 0, qint64 length = 
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return sharedfile::errorText(error);
 }
 
 // Closes the descriptor (which also lets the lock go) when the operation ends.
@@ -152,10 +152,24 @@ public:
     }
     void writeAt(qint64 offset, const QByteArray& bytes) override
     {
-        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset))
+        const qint64 before = length();
+        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset)) {
+            // An append that did not land whole (a full disk) is taken back, so that no part of
+            // a record is left at the end of the file.
+            const int e = errno;
+            if (offset >= before && ::ftruncate(m_fd, off_t(before)) == 0)
+                ::fdatasync(m_fd);
+            errno = e;
             fail(QStringLiteral("成績ファイルに書き込めません"));
-        if (m_sync && !sharedfile::syncData(m_fd))
+        }
+        if (m_sync && !sharedfile::syncData(m_fd)) {
+            // Not known to be on the disk: taken back, and told as not written.
+            const int e = errno;
+            if (offset >= before)
+                ::ftruncate(m_fd, off_t(before));
+            errno = e;
             fail(QStringLiteral("成績ファイルを保存しきれません"));
+        }
     }
     std::optional<QByteArray> readBeside(const QString& fileName) override
     {
