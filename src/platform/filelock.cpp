@@ -115,6 +115,8 @@ bool syncFolderOf(const QString& path)
     return sharedfile::syncFolder(QFileInfo(path).absolutePath());
 }
 
+constexpr int kRenameTries = 3;
+
 bool unreachableError(int e)
 {
     return e == ENOENT || e == ENOTDIR || e == EHOSTDOWN || e == EHOSTUNREACH || e == ENOTCONN
@@ -338,7 +340,8 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
     for (;;) {
         if (f.fd < 0) {
             sharedfile::Failure why;
-            f.fd = sharedfile::openExisting(path, sharedfile::Access::Read, &why).release();
+            // A moment without the name is another PC's rewrite renaming its new file in place.
+            f.fd = sharedfile::openExisting(path, sharedfile::Access::Read, &why, kRenameTries).release();
             if (f.fd < 0) {
                 const int e = why.error;
                 if (why.kind == sharedfile::Kind::Missing && folderExists(path))
