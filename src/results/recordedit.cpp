@@ -1,5 +1,7 @@
 #include "results/recordedit.h"
 
+#include "fieldfile/sharedfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -377,7 +379,11 @@ LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& results
 {
     LeftoverOutcome out;
     const QString temp = QDir(resultsFolder).filePath(rewriteFileName());
-    if (!QFileInfo::exists(temp))
+    // Only a plain file with something in it can hold a rewrite cut short. Anything else under
+    // the name is no rewrite file of this program: corrections refuse it with its name and
+    // `check` lists it, but a start is not stopped by it.
+    const sharedfile::Look look = sharedfile::look(temp);
+    if (look.kind != sharedfile::Kind::Regular || look.size == 0)
         return out;
     QString error;
     const Status s = store.rewrite(

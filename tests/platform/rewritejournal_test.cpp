@@ -331,5 +331,43 @@ TEST(StickyFolder, ATeachersCorrectionOfAStudentsFileIsWrittenInPlace)
               0);
 }
 
+// A due journal that this account may not write cannot be emptied, and finished twice it would
+// undo the appends made in between: such a program leaves the file alone (its append fails) and
+// reads what the file is to hold; the next program that may write the journal finishes it.
+TEST(DueJournal, IsLeftAloneByAProgramThatMayNotWriteIt)
+{
+    if (!test::canSwitchAccounts())
+        GTEST_SKIP() << "needs root to act as other accounts";
+    const test::Account student{7830, 7830, {7830}};
+    test::TestTree tree;
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
+    const QByteArray old = records({1, 2, 3});
+    const QByteArray next = records({1, 3});
+    const QByteArray torn = next + old.mid(next.size());
+    const QString path = tree.writeBytes(kResults, torn);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const QString journalPath = tree.writeBytes(rewriteFileName(), due(next, kResults));
+    ASSERT_EQ(::chmod(QFile::encodeName(journalPath).constData(), 0644), 0);
+
+    EXPECT_EQ(runChild(student, [&] {
+                  PosixRecordStore store;
+                  const ResultsFile file(store, path);
+                  if (file.readWindow(0).bytes != next)
+                      return 1;
+                  try {
+                      file.append(rec(9));
+                      return 2;
+                  } catch (const DataError& e) {
+                      return e.text().contains(rewriteFileName()) ? 0 : 4;
+                  }
+              }),
+              0);
+    EXPECT_EQ(bytesOf(path), torn);
+    PosixRecordStore store;
+    EXPECT_EQ(ResultsFile(store, path).readWindow(0).bytes, next);
+    EXPECT_EQ(bytesOf(path), next);
+    EXPECT_EQ(QFileInfo(journalPath).size(), 0);
+}
+
 } // namespace
 } // namespace kz
