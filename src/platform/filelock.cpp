@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ bool setLock(int fd, short type, int command, qint64 start = 0, qint64 length = 
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return sharedfile::errorText(error);
 }
 
 // Closes the descriptor (which also lets the lock go) when the operation ends.
@@ -75,19 +74,10 @@ bool readFully(int fd, char* out, qint64 size, qint64 offset)
     return true;
 }
 
+// Every write of a shared file goes through the one checked device layer.
 bool writeFully(int fd, const char* in, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, in, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        in += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return sharedfile::writeAll(fd, in, size, offset);
 }
 
 // The data lock and the gate of PosixRecordStore.
@@ -118,15 +108,27 @@ bool isCurrent(int fd, const QString& path)
     struct stat open {}, named {};
     if (::fstat(fd, &open) != 0)
         return true; // nothing to compare: the work on it reports the error
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &named) != 0)
         return errno != ENOENT; // removed: whoever comes next makes it anew
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
+
+constexpr int kRenameTries = 3;
 
 bool unreachableError(int e)
 {
     return e == ENOENT || e == ENOTDIR || e == EHOSTDOWN || e == EHOSTUNREACH || e == ENOTCONN
         || e == ESTALE || e == ETIMEDOUT;
+}
+
+// A file of the results folder that could not be opened or made: an odd object under its name
+// is a failure named in the message, a folder out of reach is NotFound.
+RecordStore::Status openFailed(const sharedfile::Failure& why, QString* error)
+{
+    const bool system = why.kind == sharedfile::Kind::Regular || why.kind == sharedfile::Kind::Missing;
+    if (error)
+        *error = system ? systemError(why.error) : why.message;
+    return system && unreachableError(why.error) ? RecordStore::Status::NotFound : RecordStore::Status::Failed;
 }
 
 class PosixLocked final : public RecordStore::Locked {
@@ -150,24 +152,39 @@ public:
     }
     void writeAt(qint64 offset, const QByteArray& bytes) override
     {
-        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset))
+        const qint64 before = length();
+        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset)) {
+            // An append that did not land whole (a full disk) is taken back, so that no part of
+            // a record is left at the end of the file.
+            const int e = errno;
+            if (offset >= before && ::ftruncate(m_fd, off_t(before)) == 0)
+                ::fdatasync(m_fd);
+            errno = e;
             fail(QStringLiteral("成績ファイルに書き込めません"));
-        if (m_sync && ::fdatasync(m_fd) != 0)
+        }
+        if (m_sync && !sharedfile::syncData(m_fd)) {
+            // Not known to be on the disk: taken back, and told as not written.
+            const int e = errno;
+            if (offset >= before)
+                ::ftruncate(m_fd, off_t(before));
+            errno = e;
             fail(QStringLiteral("成績ファイルを保存しきれません"));
+        }
     }
     std::optional<QByteArray> readBeside(const QString& fileName) override
     {
-        QFile f(besidePath(fileName));
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return f.readAll();
+        sharedfile::Failure why;
+        std::optional<QByteArray> bytes = sharedfile::readFile(besidePath(fileName), &why);
+        if (!bytes && why.kind != sharedfile::Kind::Missing)
+            throw DataError(besidePath(fileName), QString(), why.message);
+        return bytes;
     }
     void writeBeside(const QString& fileName, const QByteArray& bytes) override
     {
-        QSaveFile f(besidePath(fileName));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        QString error;
+        if (!sharedfile::replaceFile(besidePath(fileName), bytes, &error))
             throw DataError(besidePath(fileName), QString(),
-                            QStringLiteral("成績ファイルの横にファイルを作れません: %1").arg(f.errorString()));
+                            QStringLiteral("成績ファイルの横にファイルを作れません: %1").arg(error));
     }
 
 private:
@@ -414,14 +431,18 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
     std::optional<QByteArray> dueContent;
     for (;;) {
         if (f.fd < 0) {
-            f.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            sharedfile::Failure why;
+            // A moment without the name is another PC's rewrite renaming its new file in place.
+            f.fd = sharedfile::openExisting(path, sharedfile::Access::Read, &why, kRenameTries).release();
             if (f.fd < 0) {
-                const int e = errno;
-                if (e == ENOENT && folderExists(path))
+                const int e = why.error;
+                if (why.kind == sharedfile::Kind::Missing && folderExists(path))
                     return w; // not written yet: no records
                 // The folder is gone or the share behind it does not answer (a server restarting).
-                w.status = unreachableError(e) ? Status::NotFound : Status::Failed;
-                w.error = systemError(e);
+                w.status = why.kind == sharedfile::Kind::Regular && unreachableError(e) ? Status::NotFound
+                         : why.kind == sharedfile::Kind::Missing                   ? Status::NotFound
+                                                                                   : Status::Failed;
+                w.error = why.kind == sharedfile::Kind::Regular ? systemError(e) : why.message;
                 return w;
             }
             gate = false;
@@ -587,11 +608,10 @@ RecordStore::Status PosixRecordStore::lockExclusive(const QString& path, const L
     int turn = 0;
     for (;;) {
         if (f.fd < 0) {
-            f.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (f.fd < 0) {
-                const int e = errno;
-                return failed(unreachableError(e) ? Status::NotFound : Status::Failed, e);
-            }
+            sharedfile::Failure why;
+            f.fd = sharedfile::openOrCreate(path, &why).release();
+            if (f.fd < 0)
+                return openFailed(why, error);
         }
         // Pass the gate (not while a reader waits at it), then try the data lock.
         if (tryGate(f.fd, F_WRLCK)) {
@@ -666,16 +686,10 @@ RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const Rew
     int turn = 0;
     for (;;) {
         if (f.fd < 0) {
-            // A link, a pipe or a folder planted under the journal's name is refused, never
-            // followed; the journal is created with the folder's group and write bits.
             sharedfile::Failure why;
             f.fd = sharedfile::openOrCreate(tempPath, &why).release();
-            if (f.fd < 0) {
-                if (error)
-                    *error = why.message;
-                return why.kind == sharedfile::Kind::Regular && unreachableError(why.error) ? Status::NotFound
-                                                                                           : Status::Failed;
-            }
+            if (f.fd < 0)
+                return openFailed(why, error);
         }
         if (tryData(f.fd, F_WRLCK)) {
             if (isCurrent(f.fd, tempPath))

@@ -187,10 +187,11 @@ QString RecordEditor::auditLogPath() const
 
 std::vector<AuditEntry> RecordEditor::auditLog() const
 {
-    QFile f(auditLogPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return parseAuditLog(f.readAll());
+    sharedfile::Failure why;
+    const std::optional<QByteArray> bytes = sharedfile::readFile(auditLogPath(), &why);
+    if (!bytes && why.kind != sharedfile::Kind::Missing)
+        throw DataError(auditLogPath(), QString(), why.reason);
+    return bytes ? parseAuditLog(*bytes) : std::vector<AuditEntry>{};
 }
 
 AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
@@ -379,11 +380,7 @@ LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& results
 {
     LeftoverOutcome out;
     const QString temp = QDir(resultsFolder).filePath(rewriteFileName());
-    // Only a plain file with something in it can hold a rewrite cut short. Anything else under
-    // the name is no rewrite file of this program: corrections refuse it with its name and
-    // `check` lists it, but a start is not stopped by it.
-    const sharedfile::Look look = sharedfile::look(temp);
-    if (look.kind != sharedfile::Kind::Regular || look.size == 0)
+    if (sharedfile::look(temp).kind == sharedfile::Kind::Missing) // a link is there too, even dangling
         return out;
     QString error;
     const Status s = store.rewrite(
