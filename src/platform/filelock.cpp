@@ -1,11 +1,14 @@
 #include "platform/filelock.h"
 
 #include "fieldfile/sharedfile.h"
+#include "platform/rewritejournal.h"
+#include "results/recordedit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -110,11 +113,6 @@ bool isCurrent(int fd, const QString& path)
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-bool syncFolderOf(const QString& path)
-{
-    return sharedfile::syncFolder(QFileInfo(path).absolutePath());
-}
-
 constexpr int kRenameTries = 3;
 
 bool unreachableError(int e)
@@ -203,13 +201,57 @@ private:
     bool m_sync;
 };
 
-// The folder's rewrite file while this program holds its lock.
+QString journalPathBeside(const QString& resultsPath)
+{
+    return QFileInfo(resultsPath).absoluteDir().filePath(rewriteFileName());
+}
+
+// The names of results files: the only files a journal may be written over.
+bool isResultsFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^成績累積データ[0-9]+\\.dat$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool emptyJournal(int fd)
+{
+    while (::ftruncate(fd, 0) != 0)
+        if (errno != EINTR)
+            return false;
+    return sharedfile::syncData(fd);
+}
+
+// What the journal `fd` holds now.
+journal::Parsed readJournal(int fd)
+{
+    const std::optional<QByteArray> bytes = sharedfile::readAll(fd);
+    if (!bytes)
+        return {journal::Parsed::Kind::Damaged, {}, {}};
+    return journal::parse(*bytes);
+}
+
+// The new content of `resultsPath` when the folder's journal is due for it.
+std::optional<QByteArray> journalDueFor(const QString& resultsPath)
+{
+    const QString journalPath = journalPathBeside(resultsPath);
+    const sharedfile::Look look = sharedfile::look(journalPath);
+    if (look.kind != sharedfile::Kind::Regular || look.size == 0)
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = sharedfile::readFile(journalPath, nullptr);
+    if (!bytes)
+        return std::nullopt;
+    journal::Parsed p = journal::parse(*bytes);
+    if (p.kind != journal::Parsed::Kind::Due || p.target != QFileInfo(resultsPath).fileName())
+        return std::nullopt;
+    return std::move(p.content);
+}
+
+// The folder's journal while this program holds its lock.
 class PosixRewriting final : public RecordStore::Rewriting {
 public:
-    PosixRewriting(int fd, const QString& path) : m_fd(fd), m_path(path) {}
+    PosixRewriting(int fd, const QString& path, PosixRecordStore& store) : m_fd(fd), m_path(path), m_store(store) {}
 
-    bool spent() const { return m_spent; }
-    // The rewrite stopped before its new file was put in place: what it wrote is dropped.
+    // The rewrite stopped before its new content was due: what it wrote is dropped.
     void abandon()
     {
         if (m_written && !m_spent)
@@ -220,13 +262,28 @@ public:
     {
         if (m_spent)
             return {};
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0)
-            fail(QStringLiteral("書き換え用のファイルの長さがわかりません"));
-        QByteArray out(qint64(st.st_size), '\0');
-        if (!readFully(m_fd, out.data(), out.size(), 0))
+        const std::optional<QByteArray> bytes = sharedfile::readAll(m_fd);
+        if (!bytes)
             fail(QStringLiteral("書き換え用のファイルを読めません"));
-        return out;
+        const journal::Parsed j = journal::parse(*bytes);
+        switch (j.kind) {
+        case journal::Parsed::Kind::Empty:
+            return {};
+        case journal::Parsed::Kind::Raw:
+        case journal::Parsed::Kind::Prepared:
+            return j.content; // a complete new file that never reached its place
+        case journal::Parsed::Kind::Torn:
+            if (!emptyJournal(m_fd))
+                fail(QStringLiteral("書き換え用のファイルを空にできません"));
+            return {};
+        case journal::Parsed::Kind::Due:
+            if (isResultsFileName(j.target) && finish(j.target))
+                return {};
+            break;
+        case journal::Parsed::Kind::Damaged:
+            break;
+        }
+        return *bytes; // not to be written anywhere: kept aside whole
     }
 
     void clearLeftover(const QString& keepAs) override
@@ -239,7 +296,7 @@ public:
                 throw DataError(kept, QString(),
                                 QStringLiteral("書き換えの途中で残ったファイルを移せません: ") + why.message);
         }
-        if (::ftruncate(m_fd, 0) != 0 || !sharedfile::syncData(m_fd))
+        if (!emptyJournal(m_fd))
             fail(QStringLiteral("書き換え用のファイルを空にできません"));
         m_written = false;
     }
@@ -249,12 +306,14 @@ public:
         if (m_spent || !leftover().isEmpty())
             throw DataError(m_path, QString(),
                             QStringLiteral("書き換え用のファイルが空ではないため、上書きしません"));
-        if (!writeFully(m_fd, bytes.constData(), bytes.size(), 0) || !sharedfile::syncData(m_fd)) {
+        const QByteArray journal = journal::prepared(bytes);
+        if (!sharedfile::writeAll(m_fd, journal, 0) || !sharedfile::syncData(m_fd)) {
             const int e = errno;
             empty();
             errno = e;
             fail(QStringLiteral("新しい成績ファイルを書ききれません"));
         }
+        m_content = bytes;
         m_written = true;
     }
 
@@ -262,47 +321,78 @@ public:
     {
         if (m_spent || !m_written)
             throw DataError(m_path, QString(), QStringLiteral("新しい成績ファイルがまだ書かれていません"));
-        // The new file keeps the old one's permissions (and its group, where that is allowed),
-        // so that every PC that could append to the old file can append to the new one.
-        const QByteArray target = QFile::encodeName(resultsPath);
-        struct stat old {};
-        // Looked at, never followed: only a plain results file gives its permissions.
-        if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1) {
-            ::fchmod(m_fd, old.st_mode & 07777);
-            if (::fchown(m_fd, uid_t(-1), old.st_gid) != 0) {
-                // Not a member of that group: the permissions alone must do.
-            }
-        }
-        if (const auto there = sharedfile::look(resultsPath); sharedfile::isOdd(there.kind)) {
-            const QString why = sharedfile::oddMessage(resultsPath, there.kind);
-            empty();
-            throw DataError(resultsPath, QString(), why);
-        }
-        if (::rename(QFile::encodeName(m_path).constData(), target.constData()) != 0) {
+        const int fd = m_store.heldDescriptor(resultsPath);
+        const QString name = QFileInfo(resultsPath).fileName();
+        const QByteArray commit = journal::commitBlock(m_content, name);
+        if (fd < 0 || journalPathBeside(resultsPath) != QFileInfo(m_path).absoluteFilePath() || commit.isEmpty())
+            throw DataError(resultsPath, QString(),
+                            QStringLiteral("成績ファイルを押さえないまま書き換えようとしました"));
+        const std::optional<QByteArray> old = sharedfile::readAll(fd);
+        if (!old) {
             const int e = errno;
             empty();
             errno = e;
-            fail(QStringLiteral("新しい成績ファイルを置けません"));
+            fail(QStringLiteral("成績ファイルを読めません"));
+        }
+        // From here the journal is due: whoever takes the file next finishes it.
+        if (!sharedfile::writeAll(m_fd, commit, journal::kCommitOffset) || !sharedfile::syncData(m_fd)) {
+            const int e = errno;
+            empty();
+            errno = e;
+            fail(QStringLiteral("新しい成績ファイルを書ききれません"));
+        }
+        if (!journal::overwrite(fd, *old, m_content)) {
+            const int e = errno;
+            // Put the old content back (the disk had room for it); failing that, the journal
+            // stays due and the next program to take the file finishes the rewrite.
+            if (journal::overwrite(fd, {}, *old))
+                empty();
+            else
+                m_spent = true;
+            throw DataError(resultsPath, QString(),
+                            QStringLiteral("成績ファイルを書き換えられません: %1")
+                                .arg(sharedfile::errorText(e)));
         }
         m_spent = true;
-        if (!syncFolderOf(resultsPath)) // the new name survives a power cut
-            fail(QStringLiteral("新しい成績ファイルを置きましたが、ディスクに書ききれたか確かめられません"));
+        if (!emptyJournal(m_fd)) {
+            // The file holds the new content; the journal, still due, is finished again (to the
+            // same content) by whoever takes the file next.
+        }
     }
 
 private:
     [[noreturn]] void fail(const QString& what)
     {
-        throw DataError(m_path, QString(), what + QStringLiteral(": ") + systemError(errno));
+        throw DataError(m_path, QString(), what + QStringLiteral(": ") + sharedfile::errorText(errno));
     }
     // Back to empty after a failure: what was written is no leftover of a rewrite cut short.
     void empty()
     {
-        if (::ftruncate(m_fd, 0) == 0)
-            ::fdatasync(m_fd);
+        emptyJournal(m_fd);
         m_written = false;
     }
+    // Finishes the due journal over the results file `target` beside it, waiting a little while
+    // another program holds that file. Throws DataError when it cannot.
+    bool finish(const QString& target)
+    {
+        const QString path = QFileInfo(m_path).absoluteDir().filePath(target);
+        QString error;
+        for (int tries = 0; tries < 8; ++tries) {
+            const RecordStore::Status s =
+                m_store.lockExclusive(path, [](RecordStore::Locked&) {}, &error, m_fd);
+            if (s == RecordStore::Status::Ok)
+                return true;
+            if (s != RecordStore::Status::Busy)
+                break;
+        }
+        throw DataError(path, QString(),
+                        QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません: %1").arg(error));
+    }
+
     int m_fd;
     QString m_path;
+    PosixRecordStore& m_store;
+    QByteArray m_content;
     bool m_written = false;
     bool m_spent = false;
 };
@@ -337,6 +427,8 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
     waited.start();
     bool gate = false;
     int turn = 0;
+    bool finished = false;
+    std::optional<QByteArray> dueContent;
     for (;;) {
         if (f.fd < 0) {
             sharedfile::Failure why;
@@ -359,12 +451,32 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
         if (!gate)
             gate = tryGate(f.fd, F_RDLCK);
         if (gate && tryData(f.fd, F_RDLCK)) {
-            if (isCurrent(f.fd, path))
+            if (!isCurrent(f.fd, path)) {
+                // A rewrite put a new file in place while this one waited: read the new one.
+                ::close(f.fd);
+                f.fd = -1;
+                continue;
+            }
+            const std::optional<QByteArray> due = journalDueFor(path);
+            if (!due)
                 break;
-            // A rewrite put a new file in place while this one waited: read the new one.
+            // A rewrite of this file was cut short: it is finished (under the exclusive lock)
+            // before the file is read. A program that may not finish it reads what the file
+            // is to hold.
             ::close(f.fd);
             f.fd = -1;
-            continue;
+            QString why;
+            const Status s = finished ? Status::Failed : exclusive(path, [](Locked&) {}, &why);
+            finished = true;
+            if (s == Status::Ok)
+                continue;
+            if (s == Status::Busy) {
+                w.status = Status::Busy;
+                w.error = why;
+                return w;
+            }
+            dueContent = due;
+            break;
         }
         const int e = errno;
         if (!FileLock::isContention(e)) {
@@ -378,6 +490,16 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
             return w;
         }
         breathe(turn);
+    }
+    if (dueContent) {
+        const qint64 length = dueContent->size();
+        w.recordCount = length / ResultRecord::kSize;
+        w.trailingBytes = length % ResultRecord::kSize;
+        const qint64 first =
+            (lastRecords > 0 && w.recordCount > lastRecords) ? w.recordCount - lastRecords : 0;
+        w.firstRecord = first + 1;
+        w.bytes = dueContent->mid(first * ResultRecord::kSize, (w.recordCount - first) * ResultRecord::kSize);
+        return w;
     }
     openGate(f.fd);
     struct stat st {};
@@ -405,6 +527,76 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
 RecordStore::Status PosixRecordStore::exclusive(const QString& path, const LockedWork& work,
                                                 QString* error)
 {
+    // Inside a rewrite this program holds the journal already.
+    const bool inRewrite = m_journalFd >= 0 && journalPathBeside(path) == m_journalPath;
+    return lockExclusive(path, work, error, inRewrite ? m_journalFd : -1);
+}
+
+int PosixRecordStore::heldDescriptor(const QString& path) const
+{
+    return m_heldFd >= 0 && QFileInfo(path).absoluteFilePath() == m_heldPath ? m_heldFd : -1;
+}
+
+PosixRecordStore::Replay PosixRecordStore::finishJournal(int fd, const QString& path, int heldJournal,
+                                                         QString* error)
+{
+    const auto failed = [&](const QString& what, int e) {
+        if (error)
+            *error = what + QStringLiteral(": ") + sharedfile::errorText(e);
+        return Replay::Failed;
+    };
+    const QString name = QFileInfo(path).fileName();
+    const QString journalPath = journalPathBeside(path);
+    sharedfile::File own;
+    int j = heldJournal;
+    if (j < 0) {
+        // Nothing to look at unless a plain file with something in it is there; an odd object
+        // under the name is no journal of this program's (the rewrites refuse it).
+        const sharedfile::Look look = sharedfile::look(journalPath);
+        if (look.kind != sharedfile::Kind::Regular || look.size == 0)
+            return Replay::Nothing;
+        sharedfile::Failure why;
+        own = sharedfile::openExisting(journalPath, sharedfile::Access::ReadWrite, &why);
+        if (!own.isOpen()) {
+            if (why.kind == sharedfile::Kind::Missing)
+                return Replay::Nothing;
+            // May it be read? A journal due for this file that cannot be emptied must not be
+            // finished: finished twice, it would undo the appends made in between.
+            const sharedfile::File peek = sharedfile::openExisting(journalPath, sharedfile::Access::Read, nullptr);
+            if (!peek.isOpen())
+                return Replay::Nothing;
+            const journal::Parsed p = readJournal(peek.fd());
+            if (p.kind == journal::Parsed::Kind::Due && p.target == name)
+                return failed(QStringLiteral("書き換えの途中で止まったこのファイルを仕上げるための「%1」に書き込めません")
+                                  .arg(rewriteFileName()),
+                              why.error);
+            return Replay::Nothing;
+        }
+        const journal::Parsed first = readJournal(own.fd());
+        if (first.kind != journal::Parsed::Kind::Due || first.target != name)
+            return Replay::Nothing;
+        if (!tryData(own.fd(), F_WRLCK)) {
+            const int e = errno;
+            return FileLock::isContention(e) ? Replay::Busy : failed(rewriteFileName(), e);
+        }
+        j = own.fd();
+    }
+    const journal::Parsed p = readJournal(j);
+    if (p.kind != journal::Parsed::Kind::Due || p.target != name)
+        return Replay::Nothing;
+    const std::optional<QByteArray> old = sharedfile::readAll(fd);
+    if (!old)
+        return failed(QStringLiteral("成績ファイルを読めません"), errno);
+    if (!journal::overwrite(fd, *old, p.content))
+        return failed(QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません"), errno);
+    if (!emptyJournal(j))
+        return failed(QStringLiteral("「%1」を空にできません").arg(rewriteFileName()), errno);
+    return Replay::Done;
+}
+
+RecordStore::Status PosixRecordStore::lockExclusive(const QString& path, const LockedWork& work,
+                                                    QString* error, int heldJournal)
+{
     const auto failed = [&](Status status, int e) {
         if (error)
             *error = systemError(e);
@@ -427,8 +619,26 @@ RecordStore::Status PosixRecordStore::exclusive(const QString& path, const Locke
             const int e = errno;
             openGate(f.fd);
             if (got) {
-                if (isCurrent(f.fd, path))
-                    break;
+                if (isCurrent(f.fd, path)) {
+                    // A rewrite cut short is finished before anything else is done to the file.
+                    QString why;
+                    const Replay r = finishJournal(f.fd, path, heldJournal, &why);
+                    if (r == Replay::Failed) {
+                        if (error)
+                            *error = why;
+                        return Status::Failed;
+                    }
+                    if (r != Replay::Busy)
+                        break;
+                    // The journal's holder is about to finish it: let the file go meanwhile.
+                    ::close(f.fd);
+                    f.fd = -1;
+                    errno = EAGAIN;
+                    if (waited.elapsed() >= kPatienceMs)
+                        return failed(Status::Busy, EAGAIN);
+                    breathe(turn);
+                    continue;
+                }
                 // A rewrite put a new file in place while this one waited for the old one:
                 // write to the file that is there now.
                 ::close(f.fd);
@@ -445,6 +655,24 @@ RecordStore::Status PosixRecordStore::exclusive(const QString& path, const Locke
         breathe(turn);
     }
     PosixLocked locked(f.fd, path, m_sync);
+    struct Held {
+        PosixRecordStore& store;
+        int fd;
+        QString path;
+        int outerFd;
+        QString outerPath;
+        Held(PosixRecordStore& s, int f, const QString& p)
+            : store(s), fd(f), path(p), outerFd(s.m_heldFd), outerPath(s.m_heldPath)
+        {
+            store.m_heldFd = fd;
+            store.m_heldPath = QFileInfo(path).absoluteFilePath();
+        }
+        ~Held()
+        {
+            store.m_heldFd = outerFd;
+            store.m_heldPath = outerPath;
+        }
+    } held(*this, f.fd, path);
     work(locked); // a DataError closes the file, and so lets the lock go, on its way out
     return Status::Ok;
 }
@@ -463,12 +691,10 @@ RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const Rew
             if (f.fd < 0)
                 return openFailed(why, error);
         }
-        // The same bytes as the data lock: once the file is renamed into place, it is locked
-        // like a results file until this rewrite lets it go.
         if (tryData(f.fd, F_WRLCK)) {
             if (isCurrent(f.fd, tempPath))
                 break;
-            // Another rewrite put this file in place meanwhile: take the one there now.
+            // An earlier version renamed its journal into place meanwhile: take the one there now.
             ::close(f.fd);
             f.fd = -1;
             continue;
@@ -481,22 +707,22 @@ RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const Rew
         }
         breathe(turn);
     }
-    PosixRewriting rewriting(f.fd, tempPath);
-    const auto tidy = [&] {
-        // An empty rewrite file is not left lying in the folder.
-        struct stat st {};
-        if (!rewriting.spent() && ::fstat(f.fd, &st) == 0 && st.st_size == 0 && isCurrent(f.fd, tempPath))
-            ::unlink(QFile::encodeName(tempPath).constData());
-    };
+    // The journal stays in the folder, empty, after the rewrite: in a folder with the sticky bit
+    // only its owner may remove it, and a name that stays taken cannot be planted by another.
+    PosixRewriting rewriting(f.fd, tempPath, *this);
+    struct Holding {
+        PosixRecordStore& store;
+        ~Holding() { store.m_journalFd = -1; }
+    } holding{*this};
+    m_journalFd = f.fd;
+    m_journalPath = QFileInfo(tempPath).absoluteFilePath();
     try {
         work(rewriting);
     } catch (...) {
         rewriting.abandon();
-        tidy();
         throw;
     }
     rewriting.abandon();
-    tidy();
     return Status::Ok;
 }
 

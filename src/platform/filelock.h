@@ -35,10 +35,13 @@ public:
 // A file that does not exist reads as empty when its folder exists, and as NotFound when the
 // folder cannot be reached.
 //
-// A rewrite (a record changed or deleted) puts a complete new file in place of the old one. A
-// reader or an appender that opened the old file and waited for its lock sees, once it has the
-// lock, that the name now belongs to another file, and goes to that one: nothing is appended
-// to a file that is no longer there.
+// A rewrite (a record changed or deleted) writes the new content over the old file in place,
+// through the folder's journal (rewritejournal.h): whoever takes a results file's lock first
+// finishes a journal that is due for it, a reader too (it takes the exclusive lock for that), and
+// a program that may not write the journal leaves such a file alone. A reader or an appender that
+// opened a file that another program has put under the name meanwhile (an earlier version
+// renamed its new files into place) sees, once it has the lock, that the name now belongs to
+// another file, and goes to that one.
 class PosixRecordStore final : public RecordStore {
 public:
     static constexpr qint64 kGate = qint64(1) << 46;
@@ -50,12 +53,25 @@ public:
 
     Window read(const QString& path, qint64 lastRecords) override;
     Status exclusive(const QString& path, const LockedWork& work, QString* error) override;
-    // The rewrite file is locked on the same bytes as the data lock, so that once it is renamed
-    // over the results file, that file is locked until the rewrite ends.
+    // The rewrite file is the folder's journal; it stays in the folder, emptied, after a rewrite.
     Status rewrite(const QString& tempPath, const RewriteWork& work, QString* error) override;
+
+    // Finishes a journal due for the results file `fd` (`path`), which this program holds
+    // exclusively. `heldJournal`: the journal's descriptor when this program holds its lock
+    // already, else -1.
+    enum class Replay { Nothing, Done, Busy, Failed };
+    Replay finishJournal(int fd, const QString& path, int heldJournal, QString* error);
+    // exclusive() for a program that holds the journal's lock already (`heldJournal`).
+    Status lockExclusive(const QString& path, const LockedWork& work, QString* error, int heldJournal);
+    // The descriptor of `path` while this store runs work under its exclusive lock, else -1.
+    int heldDescriptor(const QString& path) const;
 
 private:
     bool m_sync;
+    int m_heldFd = -1;         // the results file under exclusive(), while its work runs
+    QString m_heldPath;
+    int m_journalFd = -1;      // the journal under rewrite(), while its work runs
+    QString m_journalPath;
 };
 
 // The folder in this user's data folder where results that cannot be written yet are kept

@@ -6,10 +6,11 @@
 // exclusive lock (the lock that appends take). Under the lock the record at the position is
 // read again and compared with the record the teacher opened: when another PC changed the file
 // meanwhile, nothing is written (EditRefused). Otherwise the change goes into the change log
-// first and then the complete new file is written beside the old one, flushed, and renamed in
-// its place; an appender waiting for the old file then writes to the new one. A program killed
-// at any moment leaves the old file or the new one whole, and every record appended before,
-// during or after.
+// first and then the complete new file is kept in the folder's rewrite file, flushed, and
+// written over the old file in place (the store's journal); an appender waiting for the file
+// then writes after the new content. A program killed at any moment leaves the old file or the
+// new one whole (or the journal that finishes it), and every record appended before, during or
+// after.
 //
 // What a rewrite cut short leaves in "成績累積データtemp.dat" is settled before the next
 // rewrite and at the start of the program: when it is no more than one of the folder's results

@@ -73,9 +73,10 @@ public:
         // (refused when it holds a leftover: that is never overwritten). Throws DataError.
         virtual void write(const QByteArray& bytes) = 0;
         // Only while this program holds `resultsPath`'s exclusive lock (exclusive()), once per
-        // rewrite, after write(): renames the rewrite file over `resultsPath`, keeping the old
-        // file's permissions. A crash at any moment leaves either the old file or the new one
-        // whole. Throws DataError; the results file is then as it was.
+        // rewrite, after write(): makes the new file `resultsPath`'s content (written over it
+        // in place, so that the file keeps its owner, group and permissions). A crash at any
+        // moment leaves either the old file or the new one whole, or what finishes the new one.
+        // Throws DataError; the results file is then as it was.
         virtual void putInPlace(const QString& resultsPath) = 0;
     };
     using RewriteWork = std::function<void(Rewriting&)>;

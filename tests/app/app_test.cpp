@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -384,7 +385,7 @@ void AppTest::aRewriteCutShortIsSettledAtStartUp()
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
-    QVERIFY(!QFile::exists(t.programData() + QStringLiteral("成績累積データtemp.dat")));
+    QCOMPARE(QFileInfo(t.programData() + QStringLiteral("成績累積データtemp.dat")).size(), qint64(0)); // emptied
     QCOMPARE(t.tree.readBytes(QStringLiteral("共有/関連図/成績累積データtemp.dat.残り1.bin")), QByteArray(88, '\x01'));
     QCOMPARE(boxes.messages().size(), size_t(1));
     QVERIFY2(boxes.messages()[0].text.contains(QStringLiteral("成績累積データtemp.dat.残り1.bin")), qPrintable(boxes.all()));

@@ -179,6 +179,11 @@ TEST_P(OnAFailingDevice, a_write_leaves_every_file_as_it_was_and_tells_the_failu
     EXPECT_FALSE(told.isEmpty()) << "told as a success";
     EXPECT_TRUE(told.contains(QString::fromUtf8(c.fault->told))) << told.toStdString();
     std::map<QString, QByteArray> after = snapshot(t.tree);
+    // A correction leaves the folder's rewrite journal in place, empty: the program's own file,
+    // not a change to the data.
+    const QString journal = QStringLiteral("関連図/") + rewriteFileName();
+    if (const auto j = after.find(journal); j != after.end() && j->second.isEmpty() && !before.count(journal))
+        after.erase(j);
     if (QByteArray(c.path->label).startsWith("catalogue_save_after")) {
         // The backup of the old catalogue was written whole before the catalogue failed.
         EXPECT_EQ(after[QStringLiteral("関連図/data/関連図目次（前回分）.txt")], QByteArray("\"目次\"\r\n"));

@@ -4,6 +4,7 @@
 // never overwritten.
 #include "platform/filelock.h"
 #include "results/recordedit.h"
+#include "accounts.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <csignal>
+#include <grp.h>
+#include <optional>
 #include <map>
 #include <random>
 #include <set>
@@ -59,6 +62,32 @@ std::vector<ResultRecord> recordsOf(const QString& path)
 
 // A child that appends records `from`, `from` + 1, … `count` of them, and writes each number
 // to `acks` once its append has returned.
+// The accounts of a school: students and teachers share the students' group, which owns the
+// results folder; teachers have a group of their own too.
+constexpr gid_t kStudentsGroup = 7700;
+constexpr gid_t kTeachersGroup = 7701;
+const test::Account kStudent{7710, kStudentsGroup, {kStudentsGroup}};
+const test::Account kTeacherAccount{7720, kTeachersGroup, {kStudentsGroup, kTeachersGroup}};
+
+// This process becomes `who` (a forked child: it never returns to being root).
+void become(const test::Account& who)
+{
+    if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setresgid(who.gid, who.gid, who.gid) != 0
+        || ::setresuid(who.uid, who.uid, who.uid) != 0)
+        ::_exit(126);
+}
+
+// The folder of the results file as a school sets it up: the students' group's, setgid and
+// sticky, the results file created by a student, 0664.
+void makeSchoolFolder(const QString& folder, const QString& resultsFile)
+{
+    const QByteArray f = QFile::encodeName(folder);
+    const QByteArray r = QFile::encodeName(resultsFile);
+    if (::chown(f.constData(), 0, kStudentsGroup) != 0 || ::chmod(f.constData(), 03775) != 0
+        || ::chown(r.constData(), kStudent.uid, kStudentsGroup) != 0 || ::chmod(r.constData(), 0664) != 0)
+        ADD_FAILURE() << "cannot set up the school folder";
+}
+
 [[noreturn]] void appendRecords(const QString& path, int from, int count, int acks, int pauseUs)
 {
     PosixRecordStore store(false);
@@ -76,7 +105,8 @@ std::vector<ResultRecord> recordsOf(const QString& path)
 struct Appenders {
     std::vector<pid_t> pids;
     int readEnd = -1;
-    Appenders(const QString& path, int processes, int each, int pauseUs)
+    Appenders(const QString& path, int processes, int each, int pauseUs,
+              const std::optional<test::Account>& as = std::nullopt)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -85,6 +115,8 @@ struct Appenders {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::close(fds[0]);
+                if (as)
+                    become(*as);
                 appendRecords(path, 1 + p * each, each, fds[1], pauseUs);
             }
             pids.push_back(pid);
@@ -159,7 +191,7 @@ TEST(RecordEditorOnDisk, ChangesOnlyStudentAndTimeAndDeletesByNumber)
     EXPECT_EQ(records[1], changed);
     EXPECT_EQ(records[3], base(4));
     EXPECT_EQ(editor.auditLog().size(), 2u);
-    EXPECT_FALSE(QFile::exists(tree.path(rewriteFileName()))); // it exists only during a rewrite
+    EXPECT_EQ(QFileInfo(tree.path(rewriteFileName())).size(), 0); // the journal stays, empty
 }
 
 TEST(RecordEditorOnDisk, RefusesAChangeToARecordThatAnotherPcChangedAndWritesNothing)
@@ -326,23 +358,45 @@ TEST(RecordEditorOnDisk, DeletionsWhileFourProcessesAppendLoseNothing)
     }
 }
 
-TEST(RecordEditorOnDisk, ARewriteKilledAtAnyMomentLeavesAWholeFileWithEveryAppend)
+// Who does what in a kill test: everything as this account, or, as a school runs it, the file
+// created by a student in a folder with the sticky bit, students appending and a teacher
+// correcting (the file cannot be replaced by a rename then: it is written in place).
+struct KillCase {
+    const char* name;
+    bool schoolAccounts;
+};
+
+class RewriteKilled : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(RewriteKilled, AtAnyMomentLeavesAWholeFileWithEveryAppend)
 {
+    const bool school = GetParam().schoolAccounts;
+    if (school && !test::canSwitchAccounts())
+        GTEST_SKIP() << "needs root to act as other accounts";
     constexpr int kKills = 100;
     constexpr int kBase = 400;
     test::TestTree tree;
     const QString path = writeBase(tree, kBase);
-    Appenders appenders(path, 2, 600, 3000);
+    std::optional<test::Account> student, teacher;
+    if (school) {
+        student = kStudent;
+        teacher = kTeacherAccount;
+        makeSchoolFolder(tree.root(), path);
+    }
+    Appenders appenders(path, 2, 600, 8000, student);
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
+    std::uniform_int_distribution<int> delayUs(0, 120000);
     QElapsedTimer spent;
     spent.start();
     int refusals = 0;
     for (int k = 0; k < kKills && spent.elapsed() < 60000; ++k) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0)
+        if (pid == 0) {
+            if (teacher)
+                become(*teacher);
             rewriteForever(path, unsigned(k));
+        }
         ::usleep(useconds_t(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -356,14 +410,30 @@ TEST(RecordEditorOnDisk, ARewriteKilledAtAnyMomentLeavesAWholeFileWithEveryAppen
 
     // The next start settles what the last kill left; it is a rewrite of this file, so nothing
     // is kept aside.
-    PosixRecordStore store;
-    const LeftoverOutcome left = settleRewriteLeftover(store, tree.root(), kTeacher);
-    EXPECT_TRUE(left.keptAs.isEmpty());
-    EXPECT_FALSE(QFile::exists(tree.path(rewriteFileName())));
+    const auto settle = [&] {
+        try {
+            PosixRecordStore store;
+            return settleRewriteLeftover(store, tree.root(), kTeacher).keptAs.isEmpty() ? 0 : 1;
+        } catch (const DataError& e) {
+            ADD_FAILURE() << e.text().toStdString();
+            return 2;
+        }
+    };
+    EXPECT_EQ(teacher ? test::runAs(*teacher, settle) : settle(), 0);
+    EXPECT_EQ(QFileInfo(tree.path(rewriteFileName())).size(), 0);
     EXPECT_TRUE(QDir(tree.root()).entryList({QStringLiteral("*残り*")}).isEmpty());
     expectNothingLostOrDoubled(path, acked, kBase);
     EXPECT_LT(recordsOf(path).size(), size_t(1200 + kBase)); // the kills fell after some deletions
+    if (school) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kStudent.uid); // the same file, corrected in place
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, RewriteKilled,
+                         ::testing::Values(KillCase{"OneAccount", false}, KillCase{"StudentsAndATeacher", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RewriteLeftover, AChangeThatNeverReachedTheFileIsDroppedAndTheLogSaysSo)
 {
@@ -388,7 +458,7 @@ TEST(RewriteLeftover, AChangeThatNeverReachedTheFileIsDroppedAndTheLogSaysSo)
     const LeftoverOutcome left = settleRewriteLeftover(store, tree.root(), kTeacher);
     EXPECT_TRUE(left.found);
     EXPECT_EQ(left.resultsFile, path);
-    EXPECT_FALSE(QFile::exists(tree.path(rewriteFileName())));
+    EXPECT_EQ(QFileInfo(tree.path(rewriteFileName())).size(), 0);
     EXPECT_EQ(tree.readBytes(QStringLiteral("成績累積データ1.dat")), file + appended(1).encode());
     const std::vector<AuditEntry> log = RecordEditor(store, path).auditLog();
     ASSERT_EQ(log.size(), 1u);
@@ -416,7 +486,7 @@ TEST(RewriteLeftover, AnythingElseIsKeptAsideAndTheNextChangeStillWorks)
     EXPECT_EQ(recordsOf(path)[0].resultTime, 5);
     EXPECT_EQ(tree.readBytes(rewriteFileName() + QStringLiteral(".残り2.bin")), copy);
     EXPECT_EQ(tree.readBytes(rewriteFileName() + QStringLiteral(".残り1.bin")), QByteArray("older"));
-    EXPECT_FALSE(QFile::exists(tree.path(rewriteFileName())));
+    EXPECT_EQ(QFileInfo(tree.path(rewriteFileName())).size(), 0);
     EXPECT_FALSE(leftoverMessage({true, {}, rewriteFileName() + QStringLiteral(".残り2.bin")}).isEmpty());
 }
 
