@@ -206,6 +206,23 @@ QString journalPathBeside(const QString& resultsPath)
     return QFileInfo(resultsPath).absoluteDir().filePath(rewriteFileName());
 }
 
+// A results file this program has just created takes the group and group-write bit of the
+// folder's journal, when there is one: the journal is made for the accounts that record in the
+// folder (the students' group), while the folder itself may belong to the teachers alone. So a
+// teacher's attempt at a new content does not leave a results file the students cannot append to.
+void shareLikeJournal(int fd, const QString& resultsPath)
+{
+    const sharedfile::Look journal = sharedfile::look(journalPathBeside(resultsPath));
+    if (journal.kind != sharedfile::Kind::Regular)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    if (st.st_gid != journal.group && ::fchown(fd, uid_t(-1), journal.group) != 0)
+        return; // not a member of that group: the folder's group stays
+    ::fchmod(fd, (st.st_mode & 07777) | (journal.mode & (S_IRGRP | S_IWGRP)));
+}
+
 // The names of results files: the only files a journal may be written over.
 bool isResultsFileName(const QString& name)
 {
@@ -609,9 +626,12 @@ RecordStore::Status PosixRecordStore::lockExclusive(const QString& path, const L
     for (;;) {
         if (f.fd < 0) {
             sharedfile::Failure why;
+            const bool isNew = sharedfile::look(path).kind == sharedfile::Kind::Missing;
             f.fd = sharedfile::openOrCreate(path, &why).release();
             if (f.fd < 0)
                 return openFailed(why, error);
+            if (isNew && isResultsFileName(QFileInfo(path).fileName()))
+                shareLikeJournal(f.fd, path);
         }
         // Pass the gate (not while a reader waits at it), then try the data lock.
         if (tryGate(f.fd, F_WRLCK)) {

@@ -87,4 +87,33 @@ TEST(AccountsOfTheFoldersGroup, append_to_and_correct_files_any_one_of_them_made
     }
 }
 
+
+TEST(AccountsOfTheFoldersGroup, a_results_file_a_teacher_makes_in_the_teachers_folder_takes_the_journals_group)
+{
+    if (!test::canSwitchAccounts())
+        GTEST_SKIP() << "needs root to act as other accounts";
+    constexpr gid_t kTeachers = 47202;
+    test::TestTree tree;
+    ASSERT_EQ(::chmod(native(tree.root()).constData(), 0755), 0);
+    tree.makeFolder(QStringLiteral("関連図"));
+    const QString folder = tree.path(QStringLiteral("関連図"));
+    // The teachers' folder: students may not create files there; the journal is the class's.
+    ASSERT_EQ(::chown(native(folder).constData(), 0, kTeachers), 0);
+    ASSERT_EQ(::chmod(native(folder).constData(), 02775), 0);
+    const QString journal = folder + QStringLiteral("/成績累積データtemp.dat");
+    ASSERT_TRUE(QFile(journal).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(native(journal).constData(), 0, kClass), 0);
+    ASSERT_EQ(::chmod(native(journal).constData(), 0664), 0);
+    const QString results = folder + QStringLiteral("/成績累積データ7.dat");
+    const test::Account teacher{46205, 46205, {kClass, kTeachers}}, student{46206, 46206, {kClass}};
+
+    EXPECT_EQ(test::runAs(teacher, [&] { return append(results, 1); }), 0) << "the teacher's attempt";
+    const sharedfile::Look l = sharedfile::look(results);
+    EXPECT_EQ(l.group, kClass);
+    EXPECT_EQ(l.mode, mode_t(0664));
+    EXPECT_EQ(test::runAs(student, [&] { return append(results, 2); }), 0) << "a student's record after it";
+    PosixRecordStore store;
+    EXPECT_EQ(ResultsFile(store, results).readAll().size(), 2u);
+}
+
 } // namespace kz
