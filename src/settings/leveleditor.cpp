@@ -121,9 +121,8 @@ bool LevelEditor::derived(int row, int column) const
 
 QString LevelEditor::derivedNote()
 {
-    return QStringLiteral("この値は問題から決まります（変更できません）\r\n"
-                          "　目標Time＝空欄の数×10秒、最低Time＝その5倍（300秒以上）。"
-                          "プログラムを選ぶたびに問題から計算し直すため、ここで書いても使われません。");
+    return QStringLiteral("　空欄の数から決まる値です（変更できません）\r\n"
+                          "　目標＝空欄×10秒、最低＝その5倍・300秒以上");
 }
 
 bool LevelEditor::marked(int row, int column) const

@@ -213,10 +213,12 @@ void FrmTimeData::refreshFigures()
 void FrmTimeData::afterEdit()
 {
     showGrid();
+    // A derived cell: the column's heading and why its value cannot be changed.
+    const QString explanation = LevelEditor::explanation(m_editor.column());
     m_explanation->setText(m_editor.derived(m_editor.row(), m_editor.column())
-                               ? LevelEditor::explanation(m_editor.column()) + QStringLiteral("\r\n\r\n")
+                               ? explanation.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral("\r\n")
                                      + LevelEditor::derivedNote()
-                               : LevelEditor::explanation(m_editor.column()));
+                               : explanation);
     refreshFigures();
     placeBox();
 }
