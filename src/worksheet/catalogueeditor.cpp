@@ -335,8 +335,8 @@ std::optional<CatalogueEditor::LevelReuse> CatalogueEditor::levelReuse(const std
         return std::nullopt;
     const Content& c = m_contents[m_current - 1];
     const int place = int(c.worksheets.size()) + 1;
-    if (!placeRecorded(recordedLevels, place))
-        return std::nullopt;
+    if (place > kLevelWorksheets || !placeRecorded(recordedLevels, place))
+        return std::nullopt; // a full content refuses the worksheet anyway
     const QVector<Worksheet>* loaded =
         m_current <= m_loadedContents.size() ? &m_loadedContents[m_current - 1].worksheets : nullptr;
     LevelReuse reuse;
