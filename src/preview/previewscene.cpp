@@ -45,7 +45,7 @@ QRect markerRect(int left, int top)
 
 } // namespace
 
-PreviewScene PreviewScene::fromWorksheet(const Worksheet& w, const Roster* roster)
+PreviewScene PreviewScene::fromWorksheet(const Worksheet& w)
 {
     PreviewScene s;
     s.fileName = w.fileName;
@@ -55,9 +55,9 @@ PreviewScene PreviewScene::fromWorksheet(const Worksheet& w, const Roster* roste
     while (s.dummyWords.size() < 5)
         s.dummyWords << QString();
     s.blankQuestions = w.sentences;
-    const int maker = worksheetAuthorNumber(w.fileName);
-    if (roster && maker >= 0 && roster->knows(maker))
-        s.makerName = text::trimBlanks(roster->rosterName(maker));
+    // The author line: a name of our roster only for a worksheet of our own school; another
+    // school's numbers say nothing about our students.
+    s.makerName = w.author;
 
     for (int i = 1; i <= kLabels; ++i) {
         const WordLabel& l = w.labels[i];
@@ -70,7 +70,7 @@ PreviewScene PreviewScene::fromWorksheet(const Worksheet& w, const Roster* roste
         p.backColour = l.backColour;
         p.backStyle = l.backStyle;
         p.borderStyle = l.borderStyle;
-        p.fontSize = l.fontSize;
+        p.fontSize = l.labelFontSize; // the preview reads field 13; field 20 is the drill's
         p.caption = l.text;
     }
     // Boxes of "Picture7" records are placed and stay hidden; a label's own box (field 18) takes
@@ -217,7 +217,7 @@ PreviewScene loadPreview(const WorksheetContext& context, const QString& fileNam
 {
     // The numbers drawn for numeric distractors do not show in the preview.
     SeededRandom random(0);
-    return PreviewScene::fromWorksheet(loadWorksheet(context, fileName, random), context.roster);
+    return PreviewScene::fromWorksheet(loadWorksheet(context, fileName, random));
 }
 
 } // namespace kz

@@ -66,15 +66,17 @@ class PreviewScene {
 public:
     static constexpr int kLabels = 40, kLines2 = 40, kLines34 = 80, kMarkers = 60, kPictures = 10;
 
-    // The preview of `sheet` (as the loader read it); the maker's name from `roster` (may be null).
-    static PreviewScene fromWorksheet(const Worksheet& sheet, const Roster* roster);
+    // The preview of `sheet` (as the loader read it, with its author line).
+    static PreviewScene fromWorksheet(const Worksheet& sheet);
 
     QString fileName;
     QString title;
     QString nextPage;             // the file name of the continuation page; empty when none
     QStringList dummyWords;       // always five
     QStringList blankQuestions;   // "空欄問題" sentences in file order
-    QString makerName;            // empty when the roster does not know the number
+    QString makerName;            // the author line: our roster's name for a worksheet of our
+                                  // school (empty when the roster does not know the number),
+                                  // "他塾生" for another school's
     std::array<PreviewLabel, kLabels + 1> labels{};
     std::array<PreviewLine, kLines2 + 1> lines2{};
     std::array<PreviewLine, kLines34 + 1> lines3{}, lines4{};

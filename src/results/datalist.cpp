@@ -150,7 +150,16 @@ int selectorStudent(const QString& text)
 
 std::optional<int> savedTime(const QString& text)
 {
-    return text::leadingIntWithin(text::toHalfWidth(text), 0, kMaxSavedTime);
+    // A time saved as 0 would top every ranking, so only a whole number of seconds is taken:
+    // digits (half or full width) with blanks around them, nothing else.
+    const QString digits = text::toHalfWidth(text).trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int value = digits.toInt();
+    return value <= kMaxSavedTime ? std::optional<int>(value) : std::nullopt;
 }
 
 int rowAfterDeletion(const DataList& list, qint64 deleted)

@@ -68,9 +68,9 @@ QStringList studentSelectorRows(const Roster& roster);
 // The number before the first "/" of a selector row, rounded half to even.
 int selectorStudent(const QString& text);
 
-// The time the time box's text saves: read as a number and rounded half to even (full-width
-// digits read as digits); text that is not a number saves 0. nullopt for a number outside
-// 0-99999, which a record cannot sensibly hold.
+// The time the time box's text saves: a whole number of seconds 0-99999 (full-width digits read
+// as digits, blanks around it ignored). nullopt for anything else (empty, letters, a fraction, a
+// sign, a number beyond 99999): such a text is refused, never saved as 0.
 std::optional<int> savedTime(const QString& text);
 constexpr int kMaxSavedTime = 99999;
 

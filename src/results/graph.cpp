@@ -25,7 +25,7 @@ QStringList summaryLines(const GraphFigures& f)
     const bool counted = f.countedAttempts > 0;
     const bool school = f.schoolCount > 0;
     QStringList s;
-    s << QStringLiteral("回数　　　　　　　") + rightNumber(f.countedAttempts, 3) + QStringLiteral("回");
+    s << QStringLiteral("回数　　　　　　　") + rightNumber(f.attemptCount, 3) + QStringLiteral("回");
     s << QStringLiteral("タイム  　　 　    本人 / 塾全体");
     s << QStringLiteral("　　順位　　　　") + orDashes(f.timeRank > 0, rightNumber(f.timeRank, 4), 4)
             + QStringLiteral("位");
@@ -147,12 +147,16 @@ GraphFigures graphFigures(const std::vector<NumberedRecord>& records, const Grap
     // Ranks and points, from the browser's rankings of the level.
     const RowContext ctx{in.roster, student, in.gradeFilter};
     const LevelRanking byTime = rankLevel(in.tables, ctx, level, RankingKind::BestTime);
+    // The ranks are read from the student's rows of the rankings: a student the grade filter
+    // hides has no row there, and so no rank here.
     if (const RankedStudent* r = byTime.find(student);
-        r && r->primary != ResultTables::kNoRecord)
+        r && r->shown && r->primary != ResultTables::kNoRecord)
         f.timeRank = r->rank;
     const LevelRanking byPoints = rankLevel(in.tables, ctx, level, RankingKind::CumulativePoints);
-    f.pointsRank = byPoints.rankOf(student);
+    if (const RankedStudent* r = byPoints.find(student); r && r->shown)
+        f.pointsRank = r->rank;
     f.points = in.tables.totals(level, student).totalPoints;
+    f.attemptCount = in.tables.totals(level, student).totalCount;
     qint64 pointSum = 0;
     int pointRows = 0;
     for (const RankedStudent& r : byPoints.order) {
@@ -168,12 +172,40 @@ GraphFigures graphFigures(const std::vector<NumberedRecord>& records, const Grap
     return f;
 }
 
+namespace {
+
+// Character cells in a fixed-pitch font: a full-width character takes two, an ASCII character
+// and a half-width katakana one.
+int cellsOf(const QString& s)
+{
+    int cells = 0;
+    for (const QChar c : s)
+        cells += c.unicode() < 0x1100 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1 : 2;
+    return cells;
+}
+
+QString paddedToCells(const QString& s, int cells)
+{
+    return s + QString(std::max(0, cells - cellsOf(s)), u' ');
+}
+
+} // namespace
+
 QStringList otherStudentRows(const Roster& roster)
 {
+    // Grade labels and names padded to the widest of the roster, so that in a fixed-pitch font
+    // the numbers stand in one column.
+    int gradeCells = 0;
+    int nameCells = 0;
+    for (const RosterEntry& e : roster.listed) {
+        gradeCells = std::max(gradeCells, cellsOf(roster.rosterGradeLabel(e.studentNumber)));
+        nameCells = std::max(nameCells, cellsOf(text::trimBlanks(roster.rosterName(e.studentNumber))));
+    }
     QStringList rows;
     for (const RosterEntry& e : roster.listed)
-        rows << roster.rosterGradeLabel(e.studentNumber) + QStringLiteral(" /  ")
-                + roster.rosterName(e.studentNumber) + u'/' + QString::number(e.studentNumber);
+        rows << paddedToCells(roster.rosterGradeLabel(e.studentNumber), gradeCells) + QStringLiteral(" /  ")
+                + paddedToCells(text::trimBlanks(roster.rosterName(e.studentNumber)), nameCells) + u'/'
+                + QString::number(e.studentNumber);
     return rows;
 }
 
@@ -185,12 +217,18 @@ int studentOfRow(const QString& row)
     return text::leadingInt(row.mid(slash + 1));
 }
 
-QStringList graphLevelRows(int levelCount)
+QStringList graphLevelRows(const LevelTable& levels)
 {
     QStringList rows;
-    for (int l = 1; l <= levelCount; ++l)
-        rows << QString::number(l);
+    for (int l = 1; l <= std::min(levels.levelCount, LevelTable::kMaxLevel); ++l)
+        rows << levelListRow(l, levels.level(l).name);
     return rows;
+}
+
+QString levelListRow(int level, const QString& name)
+{
+    const QString number = text::rightAligned(level, 2);
+    return name.isEmpty() ? number : number + u' ' + name;
 }
 
 } // namespace kz

@@ -57,7 +57,9 @@ struct GraphFigures {
     QString title;     // the catalogue title, " ", the level's caption
 
     std::vector<GraphAttempt> attempts; // the student's attempts at the level, in file order
-    int countedAttempts = 0;            // n: attempts below 1800, the count of the summary
+    int countedAttempts = 0;            // n: attempts below 1800 (dots, averages, bests)
+    int attemptCount = 0;               // the summary's "回数": the per-student screen's count
+                                        // of the student's finished attempts at the level
     int slowest = 0;                    // tmax
     int timeScale = 10;                 // T
 
@@ -116,10 +118,14 @@ GraphFigures graphFigures(const std::vector<NumberedRecord>& records, const Grap
 // The time scale for the slowest counted attempt: the next multiple of 10 above it, at most 1000.
 int graphTimeScale(int slowest);
 
-// The rows of the other-students list ("小３ /  name/12") and the student a row names (the
-// number after the last "/"); the level list's rows ("1" … levelCount).
+// The rows of the other-students list ("小３ /  name/12", grade labels and names padded so that
+// the numbers stand in one column in a fixed-pitch font) and the student a row names (the number
+// after the last "/"); the level list's rows (levelListRow of 1 … levelCount).
 QStringList otherStudentRows(const Roster& roster);
 int studentOfRow(const QString& row);
-QStringList graphLevelRows(int levelCount);
+QStringList graphLevelRows(const LevelTable& levels);
+// A level as the level lists (the graph's, the level settings editor's) show it: its number
+// right-aligned in two characters, a blank and its name (" 3 地図").
+QString levelListRow(int level, const QString& name);
 
 } // namespace kz

@@ -475,6 +475,15 @@ void ResultTables::loadWindow(const RecordStore::Window& w, const LevelTable* ta
     }
 }
 
+std::set<int> recordedLevels(const std::vector<NumberedRecord>& records)
+{
+    std::set<int> levels;
+    for (const NumberedRecord& r : records)
+        if (r.record.level >= 1 && r.record.level <= LevelTable::kMaxLevel)
+            levels.insert(r.record.level);
+    return levels;
+}
+
 void readRecentRecords(ResultTables& tables, const ResultsFile& file)
 {
     tables.loadWindow(file.readWindow(ResultsFile::kRecentWindow), nullptr, QDateTime());

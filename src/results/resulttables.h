@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kz {
@@ -127,6 +128,10 @@ private:
 // recent records). Records of student 0 or level 0, and records that cannot be placed, are
 // left out.
 void readRecentRecords(ResultTables& tables, const ResultsFile& file);
+
+// The levels (1-35) that have at least one of `records`. The catalogue screen asks before a
+// worksheet takes such a level.
+std::set<int> recordedLevels(const std::vector<NumberedRecord>& records);
 
 // countAttempts: readRecentRecords, then the eight aggregates at the moment `now`.
 void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,

@@ -99,7 +99,30 @@ QString LevelEditor::cell(int row, int column) const
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= kColumns)
         return QString();
+    if (derived(row, column)) {
+        const auto& [target, minimum] = m_derived[size_t(row - 1)];
+        return QString::number(column == 1 ? target : minimum);
+    }
     return m_rows[size_t(row)][column];
+}
+
+void LevelEditor::setDerivedTimes(const LevelTable& levels)
+{
+    m_derived.clear();
+    for (int l = 1; l <= std::min(levels.levelCount, LevelTable::kMaxLevel); ++l)
+        m_derived.emplace_back(levels.level(l).setting.targetTime, levels.level(l).setting.minimumTime);
+    gridToText();
+}
+
+bool LevelEditor::derived(int row, int column) const
+{
+    return (column == 1 || column == 2) && row >= 1 && row <= int(m_derived.size()) && row <= levelRows();
+}
+
+QString LevelEditor::derivedNote()
+{
+    return QStringLiteral("　空欄の数から決まる値です（変更できません）\r\n"
+                          "　目標＝空欄×10秒、最低＝その5倍・300秒以上");
 }
 
 bool LevelEditor::marked(int row, int column) const
@@ -111,6 +134,10 @@ bool LevelEditor::marked(int row, int column) const
 
 void LevelEditor::setBoxText(const QString& text)
 {
+    if (derived(m_row, m_column)) {
+        m_box = cell(m_row, m_column); // takes no typing
+        return;
+    }
     m_box = text;
     if (m_row < 1 || m_row > levelRows())
         return;
@@ -139,6 +166,8 @@ void LevelEditor::copyDown()
     ++m_selectionEnd;
     const QString text = m_box;
     for (int r = m_row; r <= m_selectionEnd; ++r) {
+        if (derived(r, m_column))
+            continue;
         QString& c = m_rows[size_t(r)][m_column];
         if (c != text) {
             c = text;
@@ -199,8 +228,8 @@ std::optional<LevelEditor::BadCell> LevelEditor::firstBadCell() const
             };
             if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
                 return BadCell{r, c, where() + QStringLiteral("にコンマや引用符は使えません。")};
-            if (c > 9)
-                continue;
+            if (c > 9 || derived(r, c))
+                continue; // a derived cell's own text is never read
             const QString value = text.trimmed();
             if (value.isEmpty())
                 continue;
@@ -221,7 +250,12 @@ LevelSetting LevelEditor::settingOf(int row) const
 {
     if (row < 1 || row > levelRows())
         return LevelSetting();
-    return settingFromCells(m_rows[size_t(row)].mid(1));
+    LevelSetting s = settingFromCells(m_rows[size_t(row)].mid(1));
+    if (derived(row, 1)) {
+        s.targetTime = m_derived[size_t(row - 1)].first;
+        s.minimumTime = m_derived[size_t(row - 1)].second;
+    }
+    return s;
 }
 
 LevelTable LevelEditor::table() const

@@ -37,7 +37,16 @@ public:
     const QString& path() const { return m_path; }
 
     int levelRows() const { return int(m_rows.size()) - 1; }
+    // The text shown in a cell: the file's text, or for a derived cell the value every screen uses.
     QString cell(int row, int column) const;
+
+    // The target and minimum times (columns 1 and 2) of the levels 1 .. levelCount of `levels`
+    // come from their worksheets' blanks whenever the content is chosen, whatever the file says:
+    // those cells show the derived values and take no typing. The file keeps its own text there.
+    void setDerivedTimes(const LevelTable& levels);
+    bool derived(int row, int column) const;
+    // Why a derived cell cannot be changed (shown in the explanation while one is current).
+    static QString derivedNote();
     bool marked(int row, int column) const;   // yellow: changed by typing since loading
     bool changed() const { return m_changed; }
     int row() const { return m_row; }
@@ -72,7 +81,8 @@ public:
 
     // The grid as the level table it writes (row 0 the headers, rows 1.. the levels).
     LevelTable table() const;
-    // The settings of `row` as readers take them from the cells.
+    // The settings of `row` as readers take them from the cells, with the derived times of a level
+    // that has a worksheet (what the running program uses).
     LevelSetting settingOf(int row) const;
 
     // "更新記録": checks every cell, keeps the previous file as "<file>.bak" and replaces the
@@ -86,6 +96,7 @@ private:
     QString m_path;
     std::vector<QStringList> m_rows;       // [0] = headers; each row has kColumns cells
     std::vector<std::vector<bool>> m_marks;
+    std::vector<std::pair<int, int>> m_derived; // [level - 1]: target and minimum time
     bool m_changed = false;
     int m_row = 1;
     int m_column = 1;

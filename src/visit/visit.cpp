@@ -6,6 +6,9 @@
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kz {
 namespace {
 
@@ -29,8 +32,19 @@ void prepareForStudent(LevelTable& table)
 
 } // namespace
 
+QString missingLevelTableText(const AppPaths& paths, const QString& caption, int content)
+{
+    const QFileInfo file(paths.levelTableFile(content));
+    return QStringLiteral("「%1」のレベル設定ファイル「%2」がありません（フォルダ %3）。\n\n"
+                          "先生へ: 「印刷へ」の目次の画面で目次を記録すると、このファイルを最初の設定で作れます。")
+        .arg(caption, file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
 Visit::Opening Visit::openContent(const AppPaths& paths, const Catalogue& catalogue, int number)
 {
+    if (number >= 1 && number <= catalogue.contents.size() && !catalogue.contents[number - 1].worksheets.isEmpty()
+        && !QFileInfo::exists(paths.levelTableFile(number)))
+        return Opening::NoLevelTable;
     LevelTable table = derivedTable(paths, catalogue, number);
     if (table.levelCount == 0)
         return Opening::NoWorksheets;

@@ -31,12 +31,17 @@ struct LastResult {
     AttemptFlags flags;                    // from recordAttempt; the new-best flags until told
 };
 
+// What the selection screen says of a content whose level table file is missing: the file's
+// name and folder, and how a teacher makes it.
+QString missingLevelTableText(const AppPaths& paths, const QString& caption, int content);
+
 class Visit {
 public:
-    enum class Opening { Opened, NoWorksheets };
+    enum class Opening { Opened, NoWorksheets, NoLevelTable };
 
     // Opens content `number` (1-based) of `catalogue`: loads its level table and derives the
-    // levels from its worksheets. A content without worksheets gives NoWorksheets; then, as on a
+    // levels from its worksheets. A content without worksheets gives NoWorksheets, one with
+    // worksheets but no level table file NoLevelTable (missingLevelTableText); then, as on a
     // DataError, the visit stays as it was.
     Opening openContent(const AppPaths& paths, const Catalogue& catalogue, int number);
     // The same with the derived table at hand.

@@ -294,16 +294,16 @@ CatalogueEditor::Outcome CatalogueEditor::addLevel()
     if (!why.isEmpty())
         return {false, QStringLiteral("ファイル名「%1」: %2。").arg(m_selected, why)};
     Content& c = m_contents[m_current - 1];
-    if (c.worksheets.size() >= kMaxWorksheets)
-        return {false, QStringLiteral("1つのプログラムのレベル（問題ファイル）は%1個までです。").arg(kMaxWorksheets)};
+    // Each worksheet gives two levels and a content has at most 35: an 18th worksheet would make
+    // the content unusable on every PC.
+    if (c.worksheets.size() >= kLevelWorksheets)
+        return {false, QStringLiteral("1つのプログラムに入れられる問題ファイルは%1個（レベル%2まで）です。"
+                                      "これ以上は新しいプログラムを作って入れてください。")
+                           .arg(kLevelWorksheets)
+                           .arg(2 * kLevelWorksheets)};
     c.worksheets.append({m_selected, levelRowOf(m_selected)});
-    const int count = int(c.worksheets.size());
     selectLevelRow(0);
-    Outcome out{true, {}};
-    if (count > kSelectionWorksheets)
-        out.message = QStringLiteral("追加しました。ただし、名前の選択画面で使われるのは1つのプログラムの初めの%1個の問題ファイルだけです。")
-                          .arg(kSelectionWorksheets);
-    return out;
+    return {true, {}};
 }
 
 CatalogueEditor::Outcome CatalogueEditor::deleteLast()
@@ -318,6 +318,53 @@ CatalogueEditor::Outcome CatalogueEditor::deleteLast()
     if (!c.worksheets.isEmpty())
         selectLevelRow(0);
     return {done, {}};
+}
+
+namespace {
+
+bool placeRecorded(const std::set<int>& recorded, int place)
+{
+    return recorded.count(2 * place - 1) > 0 || recorded.count(2 * place) > 0;
+}
+
+} // namespace
+
+std::optional<CatalogueEditor::LevelReuse> CatalogueEditor::levelReuse(const std::set<int>& recordedLevels) const
+{
+    if (m_current < 1 || m_selected.isEmpty())
+        return std::nullopt;
+    const Content& c = m_contents[m_current - 1];
+    const int place = int(c.worksheets.size()) + 1;
+    if (place > kLevelWorksheets || !placeRecorded(recordedLevels, place))
+        return std::nullopt; // a full content refuses the worksheet anyway
+    const QVector<Worksheet>* loaded =
+        m_current <= m_loadedContents.size() ? &m_loadedContents[m_current - 1].worksheets : nullptr;
+    LevelReuse reuse;
+    reuse.firstLevel = 2 * place - 1;
+    if (loaded && place <= loaded->size())
+        reuse.previousFile = (*loaded)[place - 1].fileName;
+    if (reuse.previousFile == m_selected)
+        return std::nullopt; // the worksheet comes back to its own levels
+    int p = place;
+    while (loaded && p <= loaded->size() && placeRecorded(recordedLevels, p))
+        ++p;
+    reuse.canAddAsNew = !placeRecorded(recordedLevels, p) && p <= kLevelWorksheets;
+    reuse.newFirstLevel = reuse.canAddAsNew ? 2 * p - 1 : 0;
+    return reuse;
+}
+
+CatalogueEditor::Outcome CatalogueEditor::addLevelAsNew(const std::set<int>& recordedLevels)
+{
+    const std::optional<LevelReuse> reuse = levelReuse(recordedLevels);
+    if (!reuse)
+        return addLevel();
+    if (!reuse->canAddAsNew)
+        return {false, QStringLiteral("記録のないレベルの場所がないため、新しいレベルとしては追加できません。")};
+    Content& c = m_contents[m_current - 1];
+    const QVector<Worksheet>& loaded = m_loadedContents[m_current - 1].worksheets;
+    while (2 * (int(c.worksheets.size()) + 1) - 1 < reuse->newFirstLevel)
+        c.worksheets.append(loaded[c.worksheets.size()]);
+    return addLevel();
 }
 
 bool CatalogueEditor::changed() const

@@ -10,6 +10,7 @@
 // that. Each row also keeps the file's real name, so selecting and saving never rebuild a name
 // from a row's text.
 
+#include "config/leveltable.h"
 #include "roster/roster.h"
 #include "worksheet/cataloguefile.h"
 
@@ -35,6 +36,9 @@ public:
     // What the selection screen reads (Catalogue::kMaxContents, kMaxWorksheets).
     static constexpr int kSelectionContents = 30;
     static constexpr int kSelectionWorksheets = 34;
+    // What a content can be practised with: two levels per worksheet, at most 35 levels
+    // (LevelTable::kMaxWorksheets). "レベル追加" refuses an 18th.
+    static constexpr int kLevelWorksheets = LevelTable::kMaxWorksheets;
 
     static QString defaultTitle() { return QStringLiteral("地理ﾎﾟｲﾝﾄ"); }
     static QString endMarker() { return QStringLiteral("＊＊＊＊＊"); }
@@ -126,11 +130,29 @@ public:
     // "プログラム追加": a content named `name` with no worksheets, appended and selected.
     Outcome addContent(const QString& name);
     // "レベル追加": the selected worksheet appended to the current content; the level list's
-    // first row is selected.
+    // first row is selected. Refused once the content has 17 worksheets (35 levels at most).
     Outcome addLevel();
     // "最後を削除": the current content's last worksheet removed; the level list's first row is
     // selected when there is one.
     Outcome deleteLast();
+
+    // Results are kept by level number, so a worksheet added where another one was takes over
+    // its results. `recordedLevels` are the levels of the current content that have records.
+    struct LevelReuse {
+        int firstLevel = 0;    // the levels the selected worksheet would take: this one and the next
+        QString previousFile;  // the worksheet of the catalogue as loaded at that place (empty: none)
+        // "新しいレベルとして追加" can put back the removed worksheets up to a place without
+        // records and add the selected one after them (addLevelAsNew).
+        bool canAddAsNew = false;
+        int newFirstLevel = 0; // the first level it would then take
+    };
+    // Before "レベル追加": the reuse when the selected worksheet would take levels that have
+    // records and were not already its own; nullopt when adding reuses nothing.
+    std::optional<LevelReuse> levelReuse(const std::set<int>& recordedLevels) const;
+    // "レベル追加" as a new level: the worksheets of the catalogue as loaded are put back in
+    // their places while the next place's levels have records, then the selected worksheet is
+    // added. Refused when no such place can be reached.
+    Outcome addLevelAsNew(const std::set<int>& recordedLevels);
 
     // True when the contents differ from the catalogue as loaded (or last saved).
     bool changed() const;

@@ -1,10 +1,13 @@
 #include "worksheet/levels.h"
 
+#include "config/configuration.h"
 #include "config/leveltable.h"
 #include "fieldfile/dataerror.h"
+#include "fieldfile/paths.h"
 #include "fieldfile/text.h"
 #include "worksheet/catalogue.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kz {
@@ -48,6 +51,94 @@ void deriveLevels(LevelTable& table, const CatalogueContent& content)
         level.mark = 0;
         level.odd = false;
     }
+}
+
+namespace {
+
+int targetTimeOf(int blanks)
+{
+    return 2 * (5 * std::max(0, blanks));
+}
+
+int minimumTimeOf(int target)
+{
+    return std::max(300, 5 * target);
+}
+
+constexpr int kStartingBlanks = 10;     // the times of a level that has no worksheet yet
+constexpr int kStartingClearPoints = 15;
+constexpr int kStartingClearCount = 3;
+constexpr int kStartingJudgeDays = 30;
+constexpr int kStartingBanDays = 1;
+
+} // namespace
+
+LevelTable startingLevelTable(const QVector<int>& blankCounts)
+{
+    LevelTable table;
+    table.rowsRead = LevelTable::kMaxLevel + 1;
+    table.rows[0].setting = settingFromCells({QStringLiteral("目標Time"), QStringLiteral("最低Time"),
+                                              QStringLiteral("ｸﾘｱﾎﾟｲﾝﾄ"), QStringLiteral("ｸﾘｱ回数"),
+                                              QStringLiteral("ﾎﾟｲﾝﾄ倍率"), QStringLiteral("禁回"),
+                                              QStringLiteral("禁点"), QStringLiteral("判期間"),
+                                              QStringLiteral("禁期間"), QString(), QString(), QString()});
+    for (int i = 1; i <= LevelTable::kMaxLevel; ++i) {
+        const int w = (i + 1) / 2;
+        const int blanks = w <= blankCounts.size() ? blankCounts[w - 1] : kStartingBlanks;
+        const int target = targetTimeOf(blanks);
+        table.rows[i].setting = settingFromCells(
+            {QString::number(target), QString::number(minimumTimeOf(target)),
+             QString::number(kStartingClearPoints), QString::number(kStartingClearCount), QStringLiteral("1"),
+             QStringLiteral("0"), QStringLiteral("0"), QString::number(kStartingJudgeDays),
+             QString::number(kStartingBanDays), QString(), QString(), QString()});
+    }
+    return table;
+}
+
+QString startingLevelTableText()
+{
+    return QStringLiteral("・目標Time・最低Time: 問題の空欄の数から（空欄1つ10秒、最低はその5倍で300秒以上）\n"
+                          "・クリア: %1日のうちに%2回・%3ポイント（目標Timeくらいで3回）\n"
+                          "・ポイント倍率 1、やりすぎ禁止なし（禁回・禁点 0）\n"
+                          "あとで「合格タイムデータ変更」で生徒に合わせて直してください。")
+        .arg(kStartingJudgeDays)
+        .arg(kStartingClearCount)
+        .arg(kStartingClearPoints);
+}
+
+std::vector<int> contentsWithoutLevelTable(const AppPaths& paths, int contentCount)
+{
+    std::vector<int> out;
+    for (int c = 1; c <= std::min(contentCount, Catalogue::kMaxContents); ++c)
+        if (!QFileInfo::exists(paths.levelTableFile(c)))
+            out.push_back(c);
+    return out;
+}
+
+bool createStartingLevelTable(const AppPaths& paths, int content, const QVector<int>& blankCounts,
+                              QString* error)
+{
+    const QString path = paths.levelTableFile(content);
+    if (QFileInfo::exists(path))
+        return true;
+    return saveLevelTable(startingLevelTable(blankCounts), path, error);
+}
+
+QVector<int> blankCountsOf(const QString& dataFolder, const QStringList& fileNames)
+{
+    QVector<int> counts;
+    for (const QString& name : fileNames) {
+        int blanks = 0;
+        if (const std::optional<QString> path = paths::resolveInFolder(dataFolder, name, nullptr)) {
+            try {
+                blanks = countBlanks(*path, name);
+            } catch (const DataError&) {
+                blanks = 0;
+            }
+        }
+        counts.append(blanks);
+    }
+    return counts;
 }
 
 } // namespace kz

@@ -209,6 +209,7 @@ void Loader::label()
 
     l.borderStyle = integer(12);
     l.fontSize = number(13);
+    l.labelFontSize = l.fontSize;
     l.height = twips(14);
 
     // A number (written in either width) is answered in half-width form and brings two

@@ -45,7 +45,8 @@ struct WordLabel {
     long long backColour = 0;
     int backStyle = 0;        // 0 transparent, 1 opaque
     int borderStyle = 0;      // 0 none, 1 single
-    double fontSize = 0;      // points (field 20 overrides field 13 when not 0)
+    double fontSize = 0;      // points (field 20 overrides field 13 when not 0): the drill's
+    double labelFontSize = 0; // points of field 13 alone: what the preview and the printed sheets use
     QString text;             // field 10 trimmed, as written (dummy marker included)
     QString answer;           // without the dummy marker; numbers in half-width form
     bool shown = false;       // 1 for a normal label, 0 for a dummy

@@ -4,6 +4,8 @@
 #include "previewfixture.h"
 
 #include "fieldfile/dataerror.h"
+#include "fieldfile/random.h"
+#include "worksheet/worksheet.h"
 #include "roster/roster.h"
 
 #include <gtest/gtest.h>
@@ -130,14 +132,46 @@ TEST(PreviewScene, showsTitleDummyWordsQuestionsAndTheMakerFromTheRoster)
                        + record({{2, "空欄問題"}, {11, "【1東京】は首都"}}));
     WorksheetContext context;
     context.dataFolder = t.tree.path(QStringLiteral("関連図/data/"));
+    t.common.orgCode = QStringLiteral("99999");
     context.common = &t.common;
     context.roster = &roster;
     const PreviewScene s = loadPreview(context, QStringLiteral("99999-0003地方.txt"));
     EXPECT_EQ(s.title, QStringLiteral("日本の地方"));
     EXPECT_EQ(s.dummyWords, QStringList({"東海", "北陸", "山陰", "山陽", "南海"}));
     EXPECT_EQ(s.blankQuestions, QStringList{QStringLiteral("【1東京】は首都")});
-    EXPECT_EQ(s.makerName, QStringLiteral("山田　花子")) << "looked up whatever the school code";
+    EXPECT_EQ(s.makerName, QStringLiteral("山田　花子"));
+    // Another school's worksheet with the same number names none of our students.
+    t.common.orgCode = QStringLiteral("12345");
+    EXPECT_EQ(loadPreview(context, QStringLiteral("99999-0003地方.txt")).makerName, QStringLiteral("他塾生"));
 }
+
+// A label's field 13 is its size; field 20, when not 0, replaces it in the drill only: the preview
+// (and the printed sheets drawn from it) keep field 13.
+struct FontCase {
+    const char* name;
+    const char* field20;
+    double preview;
+    double drill;
+};
+
+class LabelFontSize : public testing::TestWithParam<FontCase> {};
+
+TEST_P(LabelFontSize, thePreviewTakesField13AndTheDrillTheOverride)
+{
+    PreviewTree t;
+    const QString records = titleRecord(QStringLiteral("字"))
+        + labelRecord(1, QStringLiteral("川"), 0, {{20, QString::fromUtf8(GetParam().field20)}});
+    EXPECT_EQ(t.show(records).labels[1].fontSize, GetParam().preview);
+    WorksheetContext context;
+    context.dataFolder = t.tree.path(QStringLiteral("関連図/data/"));
+    SeededRandom random(0);
+    EXPECT_EQ(loadWorksheet(context, QStringLiteral("12345-0003地方.txt"), random).labels[1].fontSize, GetParam().drill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LabelFontSize,
+                         testing::Values(FontCase{"noOverride", "0", 12, 12}, FontCase{"emptyOverride", "", 12, 12},
+                                         FontCase{"override18", "18", 12, 18}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreviewScene, picturesPlaceholdersAndTheirNames)
 {

@@ -99,10 +99,14 @@ TEST_P(SavedTime, ReadsTheTimeBoxAsTheRecordKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SavedTime,
-    testing::Values(TimeCase{"scrollBarValue", "95", 95}, TimeCase{"halfGoesToEvenDown", "12.5", 12},
-                    TimeCase{"halfGoesToEvenUp", "13.5", 14}, TimeCase{"notANumberSavesZero", "abc", 0},
-                    TimeCase{"emptySavesZero", "", 0}, TimeCase{"leadingNumberOfText", "88秒", 88},
-                    TimeCase{"fullWidthDigits", "９５", 95}, TimeCase{"negativeIsRefused", "-1", std::nullopt},
+    testing::Values(TimeCase{"scrollBarValue", "95", 95}, TimeCase{"zero", "0", 0},
+                    TimeCase{"blanksAround", " 95　", 95}, TimeCase{"fullWidthDigits", "９５", 95},
+                    TimeCase{"notANumberIsRefused", "abc", std::nullopt},
+                    TimeCase{"emptyIsRefused", "", std::nullopt},
+                    TimeCase{"blanksOnlyAreRefused", "  ", std::nullopt},
+                    TimeCase{"textAfterTheNumberIsRefused", "88秒", std::nullopt},
+                    TimeCase{"fractionIsRefused", "12.5", std::nullopt},
+                    TimeCase{"negativeIsRefused", "-1", std::nullopt},
                     TimeCase{"beyondTheCodesIsRefused", "100000", std::nullopt},
                     TimeCase{"timeRanOutCode", "99999", 99999}),
     test::ByName());

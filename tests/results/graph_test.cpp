@@ -1,6 +1,7 @@
 // The results graph: bands and pages, the time scale, the dots and personal bests, and the
 // summary beside the school's figures.
 #include "results/graph.h"
+#include "casenames.h"
 #include "viewsfixture.h"
 
 namespace kz {
@@ -83,12 +84,14 @@ TEST_F(Graph, personalBestsAreRed_tiesAndSlowerAreBlue_slowAttemptsLeftOut)
 
 TEST_F(Graph, summaryBesideTheSchool)
 {
-    // The count, like the best and average times, leaves out the attempt of 1900 seconds.
+    // The count is the per-student screen's (the attempt of 1900 seconds included); the best and
+    // average times leave that attempt out.
     const GraphFigures f = figures();
+    EXPECT_EQ(f.attemptCount, tables.totals(1, 2).totalCount);
     EXPECT_EQ(f.schoolCount, 6);
     EXPECT_EQ(f.schoolBest, 50);
     EXPECT_EQ(f.summary,
-              (QStringList{u"回数　　　　　　　  5回"_s, u"タイム  　　 　    本人 / 塾全体"_s,
+              (QStringList{u"回数　　　　　　　  6回"_s, u"タイム  　　 　    本人 / 塾全体"_s,
                            u"　　順位　　　　   2位"_s, u"　　最高　　　　 100 /  50秒"_s,
                            u"　　平均　　　　 190秒 / 167秒"_s, u"ポイント  　　　"_s,
                            u"　　順位　　　　   1位"_s, u"　　獲得ポイント    18点"_s,
@@ -96,12 +99,14 @@ TEST_F(Graph, summaryBesideTheSchool)
                            u"　　　　　　　　　　　　 (塾平均)"_s}));
 }
 
-TEST_F(Graph, aFilteredOutStudentHasNoDotsButKeepsTheFigures)
+TEST_F(Graph, aFilteredOutStudentHasNoDotsNorRanksButKeepsTheFigures)
 {
     const GraphFigures f = figures(u"中学生全体"_s);
     EXPECT_TRUE(f.dots.empty());
     EXPECT_EQ(f.countedAttempts, 5);
+    EXPECT_EQ(f.summary[2], u"　　順位　　　　  --位"_s);
     EXPECT_EQ(f.summary[3], u"　　最高　　　　 100 /  50秒"_s);
+    EXPECT_EQ(f.summary[6], u"　　順位　　　　  --位"_s);
 }
 
 TEST_F(Graph, aStudentWithoutAttemptsShowsDashes)
@@ -126,15 +131,82 @@ TEST_F(Graph, timesAboveTheCappedScaleStayAtTheTopOfTheAxis)
     EXPECT_NEAR(f.dots[1].y, 0.1, 1e-12);
 }
 
-TEST(GraphLists, otherStudentsRowsNameTheirNumber)
+// The graph looks at the last 20000 records and at attempts of the last 3650 days only.
+struct WindowCase {
+    const char* name;
+    int recordsAfter;  // records of another student written after the attempt
+    int daysBack;      // the attempt's age in days
+    bool seen;
+};
+
+class GraphWindow : public test::School, public testing::WithParamInterface<WindowCase> {};
+
+TEST_P(GraphWindow, takesTheAttemptOnlyInsideTheRecordWindowAndTheLookBack)
 {
-    const Roster roster = test::makeRoster({{12, 5, u"花子"}});
+    roster = test::makeRoster({{1, 8, u"太郎"}, {2, 5, u"花子"}});
+    add(2, 1, 120, kWednesday.addDays(-GetParam().daysBack));
+    for (int i = 0; i < GetParam().recordsAfter; ++i)
+        add(1, 2, 60, kWednesday);
+    count(kWednesday);
+    const GraphInputs in{tables, roster, levels, {}, u"全学年"_s};
+    const GraphFigures f = graphFigures(records(), in, 2, 1, kWednesday);
+    EXPECT_EQ(f.countedAttempts, GetParam().seen ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GraphWindow,
+                         testing::Values(WindowCase{"lastOf20000Records", 19999, 0, true},
+                                         WindowCase{"beforeTheLast20000Records", 20000, 0, false},
+                                         WindowCase{"3649DaysBack", 0, 3649, true},
+                                         WindowCase{"3650DaysBack", 0, 3650, false}),
+                         test::ByName());
+
+// Averages are shown as whole seconds, a half rounded up.
+struct AverageCase {
+    const char* name;
+    std::vector<int> times;
+    const char16_t* line;
+};
+
+class GraphAverage : public test::School, public testing::WithParamInterface<AverageCase> {};
+
+TEST_P(GraphAverage, roundsAHalfUp)
+{
+    roster = test::makeRoster({{2, 5, u"花子"}});
+    for (int t : GetParam().times)
+        add(2, 1, t, kWednesday);
+    count(kWednesday);
+    const GraphInputs in{tables, roster, levels, {}, u"全学年"_s};
+    EXPECT_EQ(graphFigures(records(), in, 2, 1, kWednesday).summary[4], QString::fromUtf16(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GraphAverage,
+                         testing::Values(AverageCase{"evenBelow", {100, 101}, u"　　平均　　　　 101秒 / 101秒"},
+                                         AverageCase{"oddBelow", {101, 102}, u"　　平均　　　　 102秒 / 102秒"},
+                                         AverageCase{"whole", {100, 102}, u"　　平均　　　　 101秒 / 101秒"},
+                                         AverageCase{"third", {100, 100, 101}, u"　　平均　　　　 100秒 / 100秒"}),
+                         test::ByName());
+
+TEST(GraphLists, otherStudentsRowsKeepTheirNumbersInOneColumnAndNameThem)
+{
+    // Full-width characters take two cells of a fixed-pitch font, ASCII and ｶﾅ one.
+    const Roster roster = test::makeRoster({{12, 5, u"花子"}, {3, 8, u"Ken"}, {7, 0, u"ﾀﾛｳ"}});
     const QStringList rows = otherStudentRows(roster);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0], u"小５ /  花子"_s + QString(18, u' ') + u"/12"_s);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], u"小５ /  花子/12"_s);
+    EXPECT_EQ(rows[1], u"中２ /  Ken /3"_s);
+    EXPECT_EQ(rows[2].section(u'/', -1), u"7"_s);
     EXPECT_EQ(studentOfRow(rows[0]), 12);
     EXPECT_EQ(studentOfRow(u"名前だけ"_s), 0);
-    EXPECT_EQ(graphLevelRows(3), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+}
+
+TEST(GraphLists, levelRowsShowTheLevelsNameBesideItsNumber)
+{
+    LevelTable levels = test::makeLevels(10);
+    levels.level(10).name.clear();
+    const QStringList rows = graphLevelRows(levels);
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_EQ(rows[0], u" 1 地図1"_s);
+    EXPECT_EQ(rows[9], u"10"_s);
 }
 
 } // namespace

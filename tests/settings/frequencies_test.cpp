@@ -33,6 +33,31 @@ TEST(AttemptFrequencies, aLongTimeFallsIntoTheLastBucketOfEachList)
     EXPECT_EQ(f.firstList(1).front(), QStringLiteral("レベル1 （★=1）"));
 }
 
+// Ten-second buckets; all attempts stop at bucket 100 (1000 s), first attempts at 30 (300 s).
+struct BucketCase {
+    const char* name;
+    int time;
+    int allBucket;
+    int firstBucket;
+};
+
+class Buckets : public testing::TestWithParam<BucketCase> {};
+
+TEST_P(Buckets, putTheTimeInItsTenSecondBucketUpToEachListsCap)
+{
+    AttemptFrequencies f;
+    f.build({rec(1, 3, GetParam().time)});
+    EXPECT_EQ(f.allCount(1, GetParam().allBucket), 1);
+    EXPECT_EQ(f.firstCount(1, GetParam().firstBucket), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, Buckets,
+                         testing::Values(BucketCase{"s39", 39, 3, 3}, BucketCase{"s40", 40, 4, 4},
+                                         BucketCase{"s299", 299, 29, 29}, BucketCase{"s300", 300, 30, 30},
+                                         BucketCase{"s310", 310, 31, 30}, BucketCase{"s999", 999, 99, 30},
+                                         BucketCase{"s1000", 1000, 100, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AttemptFrequencies, starsStandForTheScaleOfTheFullestBucket)
 {
     std::array<int, AttemptFrequencies::kAllBuckets + 1> counts{};

@@ -99,6 +99,42 @@ TEST_F(LevelEditorTest, shiftDownCopiesTheBoxIntoTheRowsItTakesInAndMarksThem)
     EXPECT_TRUE(editor.changed()) << "copied values are saved like typed ones";
 }
 
+TEST_F(LevelEditorTest, derivedTimesAreShownTakeNoEditAndLeaveTheFilesTextAsItWas)
+{
+    // Levels 1-2 have a worksheet (times 40/300 and 50/310); level 3 keeps the file's times.
+    LevelTable levels;
+    levels.levelCount = 2;
+    levels.level(1).setting.targetTime = 40;
+    levels.level(1).setting.minimumTime = 300;
+    levels.level(2).setting.targetTime = 50;
+    levels.level(2).setting.minimumTime = 310;
+    // The file's own text in a derived cell is never read, so it does not stop a save.
+    test::writeLevelTable(tree, 1, QStringLiteral("abc,600,50,3,1.5,10,500,7,1,,,\n130,650,50,3,1,0,0,7,1,,,\n"
+                                                  "140,700,60,4,2,0,0,7,1,x,,\n"));
+    editor.load(path);
+    editor.setDerivedTimes(levels);
+    EXPECT_EQ(editor.boxText(), QStringLiteral("40"));
+    EXPECT_EQ(editor.cell(2, 2), QStringLiteral("310"));
+    EXPECT_FALSE(editor.derived(3, 1));
+    EXPECT_EQ(editor.settingOf(1).targetTime, 40);
+
+    editor.press(Key::Space);
+    editor.press(Key::Typed, QStringLiteral("9"));
+    for (int i = 0; i < 2; ++i)
+        editor.press(Key::ShiftDown); // reaches level 3, which is not derived
+    EXPECT_EQ(editor.cell(1, 1), QStringLiteral("40"));
+    EXPECT_EQ(editor.cell(2, 1), QStringLiteral("50"));
+    EXPECT_EQ(editor.cell(3, 1), QStringLiteral("40"));
+    EXPECT_TRUE(editor.marked(3, 1));
+    EXPECT_FALSE(editor.marked(1, 1));
+
+    QString error;
+    ASSERT_TRUE(editor.save(&error)) << error.toStdString();
+    EXPECT_TRUE(bytes().contains("\r\nabc,600,50,3,1.5,10,500,7,1,,,\r\n130,650,"));
+    EXPECT_TRUE(bytes().contains("\r\n40,700,60,4,2,"));
+    EXPECT_EQ(editor.table().level(1).setting.targetTime, 40);
+}
+
 TEST_F(LevelEditorTest, restoringDropsTheEditsButKeepsTheChangedFlag)
 {
     editor.press(Key::Space);

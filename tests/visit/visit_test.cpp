@@ -5,6 +5,7 @@
 #include "testtree.h"
 #include "visit/visit.h"
 #include "worksheet/catalogue.h"
+#include "worksheet/levels.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,31 @@ TEST_F(VisitTest, aContentThatCannotBeOpenedLeavesTheVisitAsItWas)
     visit.closeContent();
     EXPECT_EQ(visit.content(), 0);
     EXPECT_EQ(visit.student().number, 0);
+}
+
+TEST_F(VisitTest, aContentWithoutALevelTableIsNamedAndOpensOnceTheStartingTableIsWritten)
+{
+    catalogue.contents.append({QStringLiteral("国語"),
+                               {{QStringLiteral("12345-0004漢字.txt"), 4}, {QStringLiteral("12345-0005熟語.txt"), 12}}});
+    EXPECT_EQ(visit.openContent(paths, catalogue, 3), Visit::Opening::NoLevelTable);
+    EXPECT_TRUE(missingLevelTableText(paths, QStringLiteral("国語"), 3).contains(QStringLiteral("「タイム回数データ3.txt」がありません")));
+    EXPECT_EQ(contentsWithoutLevelTable(paths, 3), std::vector<int>{3});
+
+    QString error;
+    ASSERT_TRUE(createStartingLevelTable(paths, 3, {4, 12}, &error)) << error.toStdString();
+    EXPECT_TRUE(contentsWithoutLevelTable(paths, 3).empty());
+    ASSERT_EQ(visit.openContent(paths, catalogue, 3), Visit::Opening::Opened);
+    const LevelTable& t = visit.levels();
+    EXPECT_EQ(t.rowsRead, LevelTable::kMaxLevel + 1) << "every level has its row, for worksheets added later";
+    EXPECT_EQ(t.level(1).setting.cells.mid(0, 9), (QStringList{"40", "300", "15", "3", "1", "0", "0", "30", "1"}));
+    EXPECT_EQ(t.level(4).setting.cells.mid(0, 2), (QStringList{"120", "600"}));
+    EXPECT_EQ(t.level(35).setting.cells.mid(0, 2), (QStringList{"100", "500"}));
+    EXPECT_TRUE(t.problems.empty());
+
+    // A table that exists is never replaced.
+    const QByteArray before = tree.readBytes(QStringLiteral("タイム回数データ1.txt"));
+    ASSERT_TRUE(createStartingLevelTable(paths, 1, {}, &error));
+    EXPECT_EQ(tree.readBytes(QStringLiteral("タイム回数データ1.txt")), before);
 }
 
 TEST_F(VisitTest, theDrillSetupTakesTheChosenLevelAndTheStudentsEarlierAttempts)

@@ -419,27 +419,53 @@ TEST(CatalogueEditorEdit, aNameLeadingOutOfTheDataFolderIsNeverAdded)
     EXPECT_TRUE(out.message.contains(QStringLiteral("外"))) << out.message.toStdString();
 }
 
-TEST(CatalogueEditorEdit, levelsBeyondThirtyFourWarnAndNinetyNineIsTheLimit)
+TEST(CatalogueEditorEdit, anEighteenthWorksheetIsRefusedBecauseAContentHasAtMost35Levels)
 {
     Loaded l({QStringLiteral("地理"), QStringLiteral("日本"), kEnd});
-    ASSERT_TRUE(l.e.selectFileRow(0));
-    for (int i = 1; i <= 34; ++i) {
+    for (int i = 1; i <= 17; ++i) {
         ASSERT_TRUE(l.e.selectFileRow(0));
         const CatalogueEditor::Outcome out = l.e.addLevel();
-        ASSERT_TRUE(out.done && out.message.isEmpty());
+        ASSERT_TRUE(out.done && out.message.isEmpty()) << i;
     }
     ASSERT_TRUE(l.e.selectFileRow(0));
-    CatalogueEditor::Outcome out = l.e.addLevel();
-    EXPECT_TRUE(out.done);
-    EXPECT_TRUE(out.message.contains(QStringLiteral("34")));
-    while (l.e.contents()[0].worksheets.size() < CatalogueEditor::kMaxWorksheets) {
-        ASSERT_TRUE(l.e.selectFileRow(0));
-        ASSERT_TRUE(l.e.addLevel().done);
-    }
-    ASSERT_TRUE(l.e.selectFileRow(0));
-    out = l.e.addLevel();
+    const CatalogueEditor::Outcome out = l.e.addLevel();
     EXPECT_FALSE(out.done);
-    EXPECT_TRUE(out.message.contains(QStringLiteral("99")));
+    EXPECT_TRUE(out.message.contains(QStringLiteral("17"))) << out.message.toStdString();
+    EXPECT_EQ(l.e.contents()[0].worksheets.size(), 17);
+}
+
+TEST(CatalogueEditorEdit, aWorksheetTakingLevelsWithRecordsIsToldAndCanBeAddedAsANewLevel)
+{
+    // 日本: 地図 (levels 1-2) and the other school's 川 (levels 3-4); 川 is deleted.
+    Loaded l;
+    ASSERT_TRUE(l.e.selectContent(1));
+    ASSERT_TRUE(l.e.deleteLast().done);
+    ASSERT_TRUE(l.e.selectFileRow(1)); // 日本の川
+    EXPECT_FALSE(l.e.levelReuse({1, 2})) << "levels 3-4 have no records";
+
+    std::optional<CatalogueEditor::LevelReuse> reuse = l.e.levelReuse({1, 2, 4});
+    ASSERT_TRUE(reuse);
+    EXPECT_EQ(reuse->firstLevel, 3);
+    EXPECT_EQ(reuse->previousFile, QStringLiteral("54321-0003川.txt"));
+    EXPECT_TRUE(reuse->canAddAsNew);
+    EXPECT_EQ(reuse->newFirstLevel, 5);
+    // Records also at level 5, beyond what the catalogue had: no free place to add it as new.
+    EXPECT_FALSE(l.e.levelReuse({3, 5})->canAddAsNew);
+    EXPECT_FALSE(l.e.addLevelAsNew({3, 5}).done);
+
+    // As a new level: 川 comes back at levels 3-4, 日本の川 takes 5-6.
+    ASSERT_TRUE(l.e.addLevelAsNew({1, 2, 4}).done);
+    QStringList files;
+    for (const CatalogueEditor::Worksheet& w : l.e.contents()[0].worksheets)
+        files << w.fileName;
+    EXPECT_EQ(files, (QStringList{QStringLiteral("12345-0012地図.txt"), QStringLiteral("54321-0003川.txt"),
+                                  QStringLiteral("12345-0007日本の川.txt")}));
+
+    // The deleted worksheet put back in its own place takes back its own records: nothing to ask.
+    Loaded again;
+    ASSERT_TRUE(again.e.deleteLast().done);
+    ASSERT_TRUE(again.e.selectFileRow(4)); // 54321-0003川
+    EXPECT_FALSE(again.e.levelReuse({3, 4}));
 }
 
 TEST(CatalogueEditorEdit, deletingTheLastStopsAtZeroAndSelectsTheFirstRow)

@@ -6,8 +6,11 @@
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
 #include "screens/kit/widgets.h"
+#include "results/resulttables.h"
+#include "worksheet/levels.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +168,7 @@ void KanrenMokuji::build()
     auto* previewLayout = new QVBoxLayout(m_previewArea);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     m_preview = new WorksheetPreview(&m_session.roster, m_previewArea);
+    m_preview->setCommon(&m_session.config.common);
     previewLayout->addWidget(m_preview);
     connect(this, &KanrenMokuji::worksheetSelected, m_preview,
             [this](const QString& fullPath) { m_preview->showWorksheet(fullPath); });
@@ -396,9 +400,52 @@ void KanrenMokuji::addProgram()
     tellOutcome(outcome);
 }
 
+// The levels of the current content that have results; nullopt (told) when the file cannot be read.
+std::optional<std::set<int>> KanrenMokuji::recordedLevelsOfContent()
+{
+    const int content = m_editor.currentContent();
+    if (content < 1 || !QFileInfo::exists(m_session.config.paths.resultsFile(content)))
+        return std::set<int>();
+    try {
+        return recordedLevels(m_session.resultsFile(content).readAll());
+    } catch (const DataError& e) {
+        showMessage(this, MessageIcon::Warning,
+                    QStringLiteral("成績の記録を読めないため、レベルを追加しませんでした。\n\n%1").arg(e.text()));
+        regainFocus();
+        return std::nullopt;
+    }
+}
+
 void KanrenMokuji::addLevel()
 {
-    const CatalogueEditor::Outcome outcome = m_editor.addLevel();
+    const std::optional<std::set<int>> recorded = recordedLevelsOfContent();
+    if (!recorded)
+        return;
+    CatalogueEditor::Outcome outcome;
+    if (const auto reuse = m_editor.levelReuse(*recorded)) {
+        // Results are kept by level number: say whose results the new worksheet would take over.
+        QString text = QStringLiteral("レベル%1・%2には成績の記録があります").arg(reuse->firstLevel).arg(reuse->firstLevel + 1);
+        if (!reuse->previousFile.isEmpty())
+            text += QStringLiteral("（前は「%1」のレベルでした）").arg(reuse->previousFile);
+        text += QStringLiteral("。\nここに「%1」を追加すると、その記録（ベストタイムやクリア）がこの問題の記録として表示されます。")
+                    .arg(m_editor.selectedFile());
+        QStringList choices{QStringLiteral("記録を引き継いで追加")};
+        if (reuse->canAddAsNew) {
+            text += QStringLiteral("\n\n新しいレベルとして追加: 削除した問題を元に戻し、「%1」はレベル%2・%3に追加します。")
+                        .arg(m_editor.selectedFile())
+                        .arg(reuse->newFirstLevel)
+                        .arg(reuse->newFirstLevel + 1);
+            choices << QStringLiteral("新しいレベルとして追加");
+        }
+        choices << QStringLiteral("やめる");
+        const int choice = askChoice(this, text, choices);
+        regainFocus();
+        if (choice == choices.size() - 1)
+            return;
+        outcome = choice == 0 ? m_editor.addLevel() : m_editor.addLevelAsNew(*recorded);
+    } else {
+        outcome = m_editor.addLevel();
+    }
     tellOutcome(outcome);
     if (!outcome.done)
         return;
@@ -464,6 +511,7 @@ bool KanrenMokuji::save()
             render();
             setNote(savedText(m_session.now()), false);
             m_savedNote = true;
+            offerLevelTables();
             return true;
         case CatalogueSave::Status::ChangedElsewhere: {
             const int choice = askChoice(this, changedElsewhereText(result.stamp),
@@ -490,6 +538,40 @@ bool KanrenMokuji::save()
             regainFocus();
             return false;
         }
+    }
+}
+
+// A content without a level table cannot be practised: offer to write a starting table.
+void KanrenMokuji::offerLevelTables()
+{
+    const AppPaths& paths = m_session.config.paths;
+    const std::vector<int> missing = contentsWithoutLevelTable(paths, int(m_editor.contents().size()));
+    if (missing.empty())
+        return;
+    QStringList lines;
+    for (int c : missing)
+        lines << QStringLiteral("・%1「%2」→「%3」")
+                     .arg(c)
+                     .arg(m_editor.contents()[c - 1].name, QFileInfo(paths.levelTableFile(c)).fileName());
+    const bool yes = askYesNo(this, QStringLiteral("次のプログラムにはレベル設定ファイルがないため、生徒が選ぶと使えません。\n%1\n\n"
+                                                   "最初の設定でファイルを作りますか？\n%2")
+                                        .arg(lines.join(u'\n'), startingLevelTableText()));
+    regainFocus();
+    if (!yes)
+        return;
+    QStringList failures;
+    for (int c : missing) {
+        QStringList files;
+        for (const CatalogueEditor::Worksheet& w : m_editor.contents()[c - 1].worksheets)
+            files << w.fileName;
+        QString error;
+        if (!createStartingLevelTable(paths, c, blankCountsOf(paths.dataFolder, files), &error))
+            failures << error;
+    }
+    if (!failures.isEmpty()) {
+        showMessage(this, MessageIcon::Warning,
+                    QStringLiteral("レベル設定ファイルを作れませんでした。\n\n%1").arg(failures.join(u'\n')));
+        regainFocus();
     }
 }
 

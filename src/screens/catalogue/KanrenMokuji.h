@@ -75,6 +75,8 @@ private:
     void setNote(const QString& text, bool problem);
     void edited();
     void regainFocus();
+    void offerLevelTables();
+    std::optional<std::set<int>> recordedLevelsOfContent();
     QStringList folderNames() const;
 
     Session& m_session;

@@ -358,6 +358,7 @@ bool WorksheetPreview::showWorksheet(const QString& fullPath)
     context.dataFolder = file.absolutePath() + u'/';
     m_folder = file.absolutePath();
     context.roster = m_roster;
+    context.common = m_common;
     try {
         m_scene = loadPreview(context, file.fileName());
     } catch (const DataError& e) {

@@ -56,6 +56,8 @@ public:
     // `roster` gives the maker's name (may be null, or set later).
     explicit WorksheetPreview(const Roster* roster = nullptr, QWidget* parent = nullptr);
     void setRoster(const Roster* roster) { m_roster = roster; }
+    // The school's own code (orgCode) decides whose roster names the maker (may be null).
+    void setCommon(const CommonData* common) { m_common = common; }
 
     // Clears the preview and fills it from the worksheet at `fullPath`. A worksheet that cannot be
     // shown is told in a message naming the file and the record; the preview then stays empty.
@@ -88,6 +90,7 @@ private:
     void choosePicture();
 
     const Roster* m_roster;
+    const CommonData* m_common = nullptr;
     std::optional<PreviewScene> m_scene;
     QString m_folder;   // the folder of the worksheet shown (pictures are offered from there)
     QLineEdit* m_title = nullptr;

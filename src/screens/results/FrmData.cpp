@@ -341,7 +341,8 @@ bool FrmData::saveChange()
     const std::optional<int> time = savedTime(m_time->text());
     if (!time) {
         showMessage(this, MessageIcon::Warning,
-                    QStringLiteral("タイムは 0 から %1 までの数で入れてください。").arg(kMaxSavedTime));
+                    QStringLiteral("タイムは 0 から %1 までの整数（秒）で入れてください。\n"
+                                   "数字のほかの文字や空欄では記録できません。").arg(kMaxSavedTime));
         m_time->setFocus();
         return false;
     }

@@ -120,7 +120,7 @@ void GraphPanel::open(const QString& gradeFilter, bool othersShown)
 
     m_selecting = true;
     m_levels->clear();
-    m_levels->addItems(graphLevelRows(m_session.visit.levels().levelCount));
+    m_levels->addItems(graphLevelRows(m_session.visit.levels()));
     for (int row : openingLevelSelection(m_levels->count()))
         m_levels->item(row - 1)->setSelected(true);
     m_others->clear();

@@ -335,6 +335,15 @@ void namesel::chooseContent()
         finishContentRefusal();
         return;
     }
+    // The reader of this message is often the teacher: it names the missing file.
+    if (opening == Visit::Opening::NoLevelTable) {
+        m_contentList->setEnabled(false);
+        showMessage(this, MessageIcon::Warning,
+                    missingLevelTableText(m_session.config.paths, m_session.catalogue.contents[m_picked - 1].name,
+                                          m_picked));
+        finishContentRefusal();
+        return;
+    }
     // A content without worksheets has no level to open, whichever way it was confirmed.
     if (opening == Visit::Opening::NoWorksheets) {
         m_contentList->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "screens/settings/FrmTimeData.h"
 
+#include "results/graph.h"
+
 #include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
@@ -126,6 +128,7 @@ void FrmTimeData::activate()
     m_notice->hide();
     m_editor = LevelEditor();
     m_editor.load(m_session.config.paths.levelTableFile(m_session.visit.content()));
+    m_editor.setDerivedTimes(m_session.visit.levels());
     m_editor.moveTo(1, 1);
     afterEdit();
 }
@@ -138,10 +141,11 @@ void FrmTimeData::resizeEvent(QResizeEvent* event)
     QFont header = m_grid->font();
     header.setPixelSize(std::max(1, header.pixelSize() * 3 / 4));
     m_grid->horizontalHeader()->setFont(header);
-    // 13 columns of equal width, the target time's narrowed to 0.8 of it.
-    const int width = m_grid->viewport()->width() / LevelEditor::kColumns;
+    // The level column is wide enough for the level's name, the nine named columns wide enough
+    // for their headers ("目標Time" whole), the three columns without meaning narrow.
+    const double unit = m_grid->viewport()->width() / 13.0;
     for (int c = 0; c < LevelEditor::kColumns; ++c)
-        m_grid->setColumnWidth(c, c == 1 ? int(width * 0.8) : width);
+        m_grid->setColumnWidth(c, int(unit * (c == 0 ? 2.2 : c <= 9 ? 1.0 : 0.6)));
     placeBox();
 }
 
@@ -158,10 +162,15 @@ void FrmTimeData::showGrid()
                 item = new QTableWidgetItem;
                 m_grid->setItem(r - 1, c, item);
             }
-            item->setText(m_editor.cell(r, c));
-            item->setBackground(m_editor.marked(r, c) ? QBrush(kMarked)
-                                : c == 0            ? palette().button()
+            // The level column shows the level's name beside its number.
+            item->setText(c == 0 ? levelListRow(r, m_session.visit.levels().level(std::min(r, LevelTable::kMaxLevel)).name)
+                                 : m_editor.cell(r, c));
+            const bool derived = m_editor.derived(r, c);
+            item->setBackground(m_editor.marked(r, c)  ? QBrush(kMarked)
+                                : c == 0 || derived ? palette().button()
                                                     : QBrush());
+            item->setForeground(derived ? palette().placeholderText() : palette().text());
+            item->setToolTip(derived ? QStringLiteral("問題の空欄の数から決まります（変更できません）") : QString());
         }
 }
 
@@ -173,6 +182,10 @@ void FrmTimeData::placeBox()
     m_grid->scrollTo(index);
     m_box->setGeometry(m_grid->visualRect(index));
     m_box->setText(m_editor.boxText());
+    // A derived cell shows its value and takes no typing.
+    m_box->setReadOnly(m_editor.derived(m_editor.row(), m_editor.column()));
+    m_box->setStyleSheet(m_box->isReadOnly() ? QStringLiteral("QLineEdit { background: #e0e0e0; color: #606060; }")
+                                             : QString());
     m_box->setCursorPosition(std::min(10, int(m_box->text().size())));
     m_box->show();
     m_box->setFocus();
@@ -200,7 +213,12 @@ void FrmTimeData::refreshFigures()
 void FrmTimeData::afterEdit()
 {
     showGrid();
-    m_explanation->setText(LevelEditor::explanation(m_editor.column()));
+    // A derived cell: the column's heading and why its value cannot be changed.
+    const QString explanation = LevelEditor::explanation(m_editor.column());
+    m_explanation->setText(m_editor.derived(m_editor.row(), m_editor.column())
+                               ? explanation.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral("\r\n")
+                                     + LevelEditor::derivedNote()
+                               : explanation);
     refreshFigures();
     placeBox();
 }

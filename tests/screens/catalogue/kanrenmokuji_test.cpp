@@ -13,6 +13,7 @@
 #include "platform/filelock.h"
 #include "platform/passcode.h"
 #include "platform/soundoutput.h"
+#include "results/resultrecord.h"
 #include "screens/catalogue/KanrenMokuji.h"
 #include "screens/catalogue/worksheetpreview.h"
 #include "screens/kit/messages.h"
@@ -21,6 +22,7 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +71,8 @@ struct Fixture {
             test::writeWorksheet(tree, name, test::titleRecord(name));
         tree.writeBytes(QStringLiteral("関連図/data/地図.bmp"), QByteArray("BM"));
         writeCatalogue({QStringLiteral("地理"), QStringLiteral("日本"), kMap, kOther, kEnd, QStringLiteral("世界"), kEnd});
+        for (int c : {1, 2})
+            tree.writeText(QStringLiteral("関連図/タイム回数データ%1.txt").arg(c), QStringLiteral("h,,,,,,,,,,,\n"));
         using test::rosterEntry;
         test::writeRoster(tree, rosterEntry(12, 2019, QStringLiteral("山田 太郎")) + rosterEntry(7, 2017, QStringLiteral("森"))
                                     + rosterEntry(3, 2015, QStringLiteral("長谷川　由美子")));
@@ -360,6 +364,28 @@ private slots:
         QCOMPARE(rowsOf(programs()).last(), QStringLiteral("明治"));
     }
 
+    void aWorksheetTakingLevelsWithResultsAsksWhetherToKeepThemOrAddANewLevel()
+    {
+        // 日本's second worksheet (the other school's 川, levels 3-4) has results.
+        test::writeResults(f->tree, QStringLiteral("関連図/成績累積データ1.dat"),
+                           std::vector<ResultRecord>{ResultRecord::make(kNow, 12, 3, 95, QStringLiteral("12345"))});
+        open();
+        button("deleteLastButton")->click();
+        clickRow(files(), 1); // 日本の川
+        boxes->choices = {2}; // "やめる"
+        button("addLevelButton")->click();
+        QCOMPARE(boxes->messages().size(), size_t(1));
+        const QString asked = boxes->messages()[0].text;
+        QVERIFY2(asked.contains(QStringLiteral("レベル3・4には成績の記録があります（前は「54321-0003川.txt」のレベルでした）")),
+                 qPrintable(asked));
+        QCOMPARE(screen->editor().contents()[0].worksheets.size(), 1);
+
+        boxes->choices = {1}; // "新しいレベルとして追加"
+        button("addLevelButton")->click();
+        QCOMPARE(rowsOf(levels()), (QStringList{QStringLiteral("山田 太郎*12345-0012地図"), QStringLiteral("他塾　　　*54321-0003川"),
+                                                QStringLiteral("森＊＊＊＊*12345-0007日本の川")}));
+    }
+
     void savingWritesEveryFieldQuotedAndKeepsTheOldCatalogue()
     {
         const QByteArray old = f->catalogue();
@@ -369,17 +395,25 @@ private slots:
         type(box("newProgramBox"), QStringLiteral("江戸時代"));
         button("addProgramButton")->click();
         button("saveButton")->click();
-        QVERIFY2(boxes->messages().empty(), qPrintable(boxes->all()));
         QCOMPARE(f->catalogue(), quotedLines({QStringLiteral("地理"), QStringLiteral("日本"), kMap, kOther, kRiver, kEnd,
                                               QStringLiteral("世界"), kEnd, QStringLiteral("江戸時代"), kEnd}));
+        // The new content has no level table: the teacher is offered a starting one ("はい").
+        QCOMPARE(boxes->messages().size(), size_t(1));
+        QVERIFY2(boxes->messages()[0].text.contains(QStringLiteral("3「江戸時代」→「タイム回数データ3.txt」")),
+                 qPrintable(boxes->all()));
+        const QStringList table = f->tree.readText(QStringLiteral("関連図/タイム回数データ3.txt")).split(QStringLiteral("\r\n"));
+        QCOMPARE(table.size(), 37); // the header, 35 levels and the end of the last line
+        QCOMPARE(table[0], QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"));
+        QCOMPARE(table[1], QStringLiteral("100,500,15,3,1,0,0,30,1,,,"));
         QCOMPARE(f->backup(), old);
         QVERIFY(find<QLabel>(*screen, "noteLabel")->text().contains(QStringLiteral("記録しました")));
         QVERIFY(!screen->editor().changed());
         // The marks now follow the saved catalogue.
         QVERIFY(files()->item(1)->text().startsWith(QStringLiteral("＊")));
-        // Ctrl+S saves as well; nothing changed: the same file again.
+        // Ctrl+S saves as well; nothing changed: the same file again, and nothing more to offer.
         QTest::keyClick(levels(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f->catalogue(), f->backup());
+        QCOMPARE(boxes->messages().size(), size_t(1));
         // Nothing of this is listed as a worksheet.
         screen->activate();
         QCOMPARE(files()->count(), 5);
@@ -604,7 +638,11 @@ private slots:
         // listing the catalogue as saved.
         type(find<QLineEdit>(*catalogue, "newProgramBox"), QStringLiteral("江戸時代"));
         find<QPushButton>(*catalogue, "addProgramButton")->click();
+        boxes->answers = {false}; // no starting level table this time
         find<QPushButton>(*catalogue, "saveButton")->click();
+        QCOMPARE(boxes->messages().size(), size_t(1));
+        QVERIFY(!QFileInfo::exists(f->tree.path(QStringLiteral("関連図/タイム回数データ3.txt"))));
+        boxes->clear();
         f->session->visit.open(1, QStringLiteral("日本"), LevelTable());
         find<QPushButton>(*catalogue, "backButton")->click();
         QCOMPARE(cycle.current(), ScreenCycle::Screen::Selection);

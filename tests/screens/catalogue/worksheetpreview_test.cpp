@@ -43,6 +43,7 @@ struct Fixture {
     {
         tree.makeFolder(QStringLiteral("関連図/data"));
         test::writeRoster(tree, test::rosterEntry(7, 2016, QStringLiteral("小林　一郎")));
+        common.orgCode = QStringLiteral("12345");
         roster = readRoster(tree.path(QStringLiteral("新名簿.txt")), common, QDate(2026, 12, 1));
         write(QStringLiteral("12345-0007火山.txt"),
               test::titleRecord(QStringLiteral("火山のしくみ"))
@@ -110,6 +111,7 @@ void WorksheetPreviewTest::showsAWorksheetWithItsTitleWordsQuestionsAndMaker()
 {
     Fixture f;
     WorksheetPreview preview(&f.roster);
+    preview.setCommon(&f.common);
     QCOMPARE(find<QLineEdit>(preview, "fileNameBox")->text(), QStringLiteral("関連図ナロ００２"));
     QVERIFY(preview.showWorksheet(f.path(QStringLiteral("12345-0007火山.txt"))));
     QCOMPARE(find<QLineEdit>(preview, "titleBox")->text(), QStringLiteral("火山のしくみ"));

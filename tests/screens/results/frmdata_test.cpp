@@ -130,13 +130,16 @@ void DataScreenTest::theScrollBarsValueIsSavedKeepingTheRestOfTheRecord()
     QCOMPARE(d.screen.selectedRow(), 2);
     QVERIFY(d.row(2).contains(QStringLiteral("   95秒")));
 
-    // Typing moves the bar; a number the record cannot hold is refused with a message.
+    // Typing moves the bar.
     QTest::keyClicks(box, QStringLiteral("0"));
     QCOMPARE(find<QScrollBar>(d.screen, QStringLiteral("timeScrollBar"))->value(), 950);
-    box->setText(QStringLiteral("123456"));
+    // A number the record cannot hold, and a box left empty, are refused with a message.
     MessageCapture boxes;
-    QVERIFY(!d.screen.saveChange());
-    QCOMPARE(boxes.messages().size(), size_t(1));
+    for (const QString& refused : {QStringLiteral("123456"), QString()}) {
+        box->setText(refused);
+        QVERIFY(!d.screen.saveChange());
+    }
+    QCOMPARE(boxes.messages().size(), size_t(2));
     QCOMPARE(d.records()[2].record.resultTime, 95);
 }
 

@@ -114,7 +114,7 @@ void GraphPanelTest::opensForTheVisitsStudentWithTheFirstThreeLevels()
     QCOMPARE(g.drawnStudents(), std::vector<int>{1});
     QCOMPARE(g.panel->runs()[0].figures.size(), size_t(3));
     QCOMPARE(g.panel->screenCount(), 1);
-    QCOMPARE(g.others()->item(1)->text(), u"中２ /  佐藤"_s + QString(18, u' ') + u"/2"_s);
+    QCOMPARE(g.others()->item(1)->text(), u"中２ /  佐藤    /2"_s);
 
     // "他の人のデータを見る" hides itself and shows the list, with nothing selected.
     QTest::mouseClick(g.button(u"showOthersButton"_s), Qt::LeftButton);

@@ -24,7 +24,8 @@ using namespace kz::test;
 namespace {
 
 // The editor of a content of two levels, opened by the teacher; 山田 finished level 1 yesterday
-// in 60, 70 and 80 s.
+// in 60, 70 and 80 s. The worksheets give the levels the times 110/550 and 50/310, the file says
+// 120/600 and 130/650.
 struct Editor {
     Classroom room{2};
     FrmTimeData screen{room.session};
@@ -37,6 +38,10 @@ struct Editor {
                                            "120,600,20,2,1,0,0,30,1,,,\n130,650,20,2,1,0,0,30,1,,,\n"));
         for (int t : {60, 70, 80})
             room.add(1, 1, t, kWednesday.addDays(-1));
+        room.levels.level(1).setting.targetTime = 110;
+        room.levels.level(1).setting.minimumTime = 550;
+        room.levels.level(2).setting.targetTime = 50;
+        room.levels.level(2).setting.minimumTime = 310;
         room.choose(4, true);
         countAttempts(room.session.tables, room.session.resultsFile(), room.session.visit.levels(), kWednesday);
         screen.show();
@@ -53,6 +58,7 @@ private slots:
     void spaceMarksTheCellAndLeavingAsksWhetherToSave();
     void aBadCellIsRefusedAndShownAndNothingIsWritten();
     void aSavedTableIsTakenByTheRunningProgramAtOnce();
+    void theTimesAWorksheetGivesAreShownAsDerivedAndTakeNoTyping();
 };
 
 void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
@@ -60,7 +66,7 @@ void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
     Editor e;
     FrmTimeData& screen = e.screen;
     QLineEdit* box = e.box;
-    QCOMPARE(box->text(), QStringLiteral("120"));
+    QCOMPARE(box->text(), QStringLiteral("110"));
     QVERIFY(find<QLabel>(screen, QStringLiteral("explanationLabel"))->text().startsWith(QStringLiteral("合格基準タイム")));
     auto* all = find<QListWidget>(screen, QStringLiteral("allAttemptsList"));
     QCOMPARE(all->item(0)->text(), QStringLiteral("レベル1 今まで3回  （★=1）"));
@@ -70,14 +76,14 @@ void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
     auto* grid = find<QTableWidget>(screen, QStringLiteral("grid"));
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("目標Time"));
-    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral(" 2 地図2"));
 
     // Moving with the arrows changes nothing; the explanation follows the column.
     QTest::keyClick(box, Qt::Key_Right);
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(screen.editor().row(), 2);
     QCOMPARE(screen.editor().column(), 2);
-    QCOMPARE(box->text(), QStringLiteral("650"));
+    QCOMPARE(box->text(), QStringLiteral("310"));
     QVERIFY(find<QLabel>(screen, QStringLiteral("explanationLabel"))->text().startsWith(QStringLiteral("合格最低ラインタイム")));
     QVERIFY(!screen.editor().changed());
 }
@@ -88,12 +94,14 @@ void LevelEditorScreenTest::spaceMarksTheCellAndLeavingAsksWhetherToSave()
     const QByteArray before = e.table();
     FrmTimeData& screen = e.screen;
     QLineEdit* box = e.box;
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Right);
     QTest::keyClick(box, Qt::Key_Space);
     QCOMPARE(box->text(), QString());
     auto* grid = find<QTableWidget>(screen, QStringLiteral("grid"));
-    QCOMPARE(grid->item(0, 1)->background().color(), QColor(255, 255, 0));
+    QCOMPARE(grid->item(0, 3)->background().color(), QColor(255, 255, 0));
     QTest::keyClicks(box, QStringLiteral("95"));
-    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("95"));
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("95"));
 
     MessageCapture boxes;
     boxes.answers = {false};
@@ -133,16 +141,47 @@ void LevelEditorScreenTest::aSavedTableIsTakenByTheRunningProgramAtOnce()
     FrmTimeData& screen = e.screen;
     QLineEdit* box = e.box;
     QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Right);
     QTest::keyClick(box, Qt::Key_Space);
     QTest::keyClicks(box, QStringLiteral("77"));
     MessageCapture boxes;
     QSignalSpy back(&screen, &ToolScreen::backRequested);
     find<QPushButton>(screen, QStringLiteral("backButton"))->click(); // はい: saved first
     QCOMPARE(back.count(), 1);
-    QVERIFY(e.table().contains("\r\n77,650,20,2,1,0,0,30,1,,,\r\n"));
-    QCOMPARE(e.room.session.visit.levels().level(2).setting.targetTime, 77);
+    // The file keeps its own text in the derived cells; the program keeps the derived times.
+    QVERIFY(e.table().contains("\r\n130,650,77,2,1,0,0,30,1,,,\r\n"));
+    QCOMPARE(e.room.session.visit.levels().level(2).setting.clearPoints, 77);
+    QCOMPARE(e.room.session.visit.levels().level(2).setting.targetTime, 50);
+    QCOMPARE(e.room.session.visit.levels().level(2).setting.minimumTime, 310);
     QCOMPARE(e.room.session.visit.levels().level(2).name, name); // the level keeps its name and file
     QVERIFY(!screen.editor().changed());
+}
+
+void LevelEditorScreenTest::theTimesAWorksheetGivesAreShownAsDerivedAndTakeNoTyping()
+{
+    Editor e;
+    const QByteArray before = e.table();
+    auto* grid = find<QTableWidget>(e.screen, QStringLiteral("grid"));
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("110"));
+    QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("310"));
+    QVERIFY(!grid->item(0, 1)->toolTip().isEmpty());
+    QVERIFY(e.box->isReadOnly());
+    QVERIFY(find<QLabel>(e.screen, QStringLiteral("explanationLabel"))->text().contains(QStringLiteral("変更できません")));
+    // Space, typing and Shift+Down change nothing.
+    QTest::keyClick(e.box, Qt::Key_Space);
+    QTest::keyClicks(e.box, QStringLiteral("9"));
+    QTest::keyClick(e.box, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("110"));
+    QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("50"));
+    QVERIFY(!e.screen.editor().changed());
+    // Column 3 is the teacher's again.
+    QTest::keyClick(e.box, Qt::Key_Right);
+    QTest::keyClick(e.box, Qt::Key_Right);
+    QVERIFY(!e.box->isReadOnly());
+    MessageCapture boxes;
+    QVERIFY(e.screen.save());
+    QCOMPARE(e.table(), before);
 }
 
 } // namespace
