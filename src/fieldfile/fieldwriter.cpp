@@ -1,8 +1,8 @@
 #include "fieldfile/fieldwriter.h"
 
 #include "fieldfile/cp932.h"
+#include "fieldfile/sharedfile.h"
 
-#include <QSaveFile>
 
 namespace kz {
 
@@ -38,25 +38,7 @@ bool FieldWriter::save(const QString& path, QString* error) const
 
 bool replaceFileContents(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: 書き込めません（%2）").arg(path, f.errorString());
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("%1: 書き込めません（%2）").arg(path, f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    // commit() flushes the copy to disk before it renames it over the old file.
-    if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: 保存できません（%2）").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return sharedfile::replaceFile(path, bytes, error);
 }
 
 } // namespace kz

@@ -27,7 +27,8 @@ private:
     QString m_text;
 };
 
-// Replaces `path` by `bytes` with the same guarantees as FieldWriter::save.
+// Replaces `path` by `bytes` with the same guarantees as FieldWriter::save (sharedfile::replaceFile:
+// no link followed, every write checked, the old file whole on any failure).
 bool replaceFileContents(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace kz
