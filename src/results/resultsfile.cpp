@@ -83,7 +83,10 @@ std::vector<NumberedRecord> ResultsFile::readLast(qint64 count) const
 qint64 ResultsFile::appendRecord(int studentNumber, int level, int resultTime,
                                  const QDateTime& now, const QString& orgCode) const
 {
-    return append(ResultRecord::make(now, studentNumber, level, resultTime, orgCode)).recordNumber;
+    const AppendOutcome out = append(ResultRecord::make(now, studentNumber, level, resultTime, orgCode));
+    if (out.notSaved)
+        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めません: %1").arg(out.why));
+    return out.recordNumber;
 }
 
 RecordStore::Status ResultsFile::tryExclusive(const RecordStore::LockedWork& work,
@@ -147,6 +150,9 @@ qint64 findMoved(RecordStore::Locked& file, qint64 offset, const QByteArray& rec
 void ResultsFile::underLock(RecordStore::Locked& file, AppendOutcome& out) const
 {
     constexpr qint64 kSize = ResultRecord::kSize;
+    // From the note to the last record dropped, no other PC of this account keeps, drops or
+    // delivers these records.
+    const PendingRecords::Hold hold(*m_pending);
     if (const auto note = m_pending->note(m_path)) {
         // How many of the noted records landed at their place (or where a correction of the
         // file moved them), and how many of them are still at the front of the pending file
@@ -185,13 +191,15 @@ AppendOutcome ResultsFile::append(const ResultRecord& record) const
     const QByteArray bytes = record.encode();
     AppendOutcome out;
     QString error;
+    QString keptError;
     bool kept = false;
     if (m_pending) {
         // Kept first, so that the record survives whatever happens to this program from here.
         try {
             m_pending->add(m_path, bytes);
             kept = true;
-        } catch (const DataError&) {
+        } catch (const DataError& e) {
+            keptError = e.text();
         }
     }
     RecordStore::Status status;
@@ -224,8 +232,14 @@ AppendOutcome ResultsFile::append(const ResultRecord& record) const
         return out;
     if (status == RecordStore::Status::Busy)
         error = QStringLiteral("ほかのパソコンが成績ファイルを使い続けています");
-    if (!kept)
-        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めません: %1").arg(error));
+    if (!kept) {
+        AppendOutcome lost;
+        lost.notSaved = true;
+        for (const QString& part : {error, keptError})
+            if (!part.isEmpty())
+                lost.why += (lost.why.isEmpty() ? QString() : QStringLiteral("\n")) + part;
+        return lost;
+    }
     AppendOutcome pending;
     pending.keptPending = true;
     pending.why = error;

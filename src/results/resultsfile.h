@@ -116,6 +116,7 @@ public:
 struct AppendOutcome {
     qint64 recordNumber = 0; // of the new record in the results file; 0 when kept pending
     bool keptPending = false; // the record waits on this PC (PendingRecords) to be written
+    bool notSaved = false;    // neither written nor kept: the result is lost
     int delivered = 0;        // records written from the pending file before this one
     QString why;              // why it was kept pending
 };
@@ -148,6 +149,8 @@ public:
     // neither written nor kept.
     qint64 appendRecord(int studentNumber, int level, int resultTime, const QDateTime& now,
                         const QString& orgCode) const;
+    // The same, telling where the record went: written, kept pending (only once it is on this
+    // PC's disk), or neither (`notSaved`, with `why`).
     AppendOutcome append(const ResultRecord& record) const;
 
     // Writes the records kept pending for this file, if any, without waiting for another PC

@@ -507,6 +507,8 @@ AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const 
         file.append(ResultRecord::make(now, student, level, resultTime, orgCode));
     f.recordNumber = out.recordNumber;
     f.keptPending = out.keptPending;
+    f.notSaved = out.notSaved;
+    f.why = out.why;
     if (resultTime < tables.overallBest(level)) {
         f.newOverallBest = true;
         tables.setOverallBest(level, resultTime);
