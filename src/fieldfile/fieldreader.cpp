@@ -1,9 +1,9 @@
 #include "fieldfile/fieldreader.h"
 
 #include "fieldfile/cp932.h"
+#include "fieldfile/sharedfile.h"
 #include "fieldfile/text.h"
 
-#include <QFile>
 
 namespace kz {
 namespace {
@@ -11,21 +11,25 @@ namespace {
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 constexpr char16_t kEndOfFileMark = 0x1A; // a DOS end-of-file mark ends the text
+constexpr int kRenameTries = 5;
 
 } // namespace
 
 FieldReader FieldReader::open(const QString& path, const QString& shownName)
 {
     const QString name = shownName.isEmpty() ? path : shownName;
-    QFile f(path);
-    if (!f.exists())
-        throw DataError(name, {}, QStringLiteral("ファイルがありません"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw DataError(name, {}, QStringLiteral("ファイルを読めません（%1）").arg(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw DataError(name, {}, QStringLiteral("ファイルを読めません（%1）").arg(f.errorString()));
-    return fromBytes(bytes, name);
+    sharedfile::Failure why;
+    // A file that another PC replaces by a rename is absent for a moment: look again before
+    // calling it missing.
+    std::optional<QByteArray> bytes = sharedfile::readFile(path, &why, kRenameTries);
+    if (!bytes) {
+        if (why.kind == sharedfile::Kind::Missing)
+            throw DataError(name, {}, QStringLiteral("ファイルがありません"));
+        if (why.kind != sharedfile::Kind::Regular)
+            throw DataError(name, {}, why.reason);
+        throw DataError(name, {}, QStringLiteral("ファイルを読めません（%1）").arg(sharedfile::errorText(why.error)));
+    }
+    return fromBytes(*bytes, name);
 }
 
 FieldReader FieldReader::fromBytes(const QByteArray& bytes, const QString& shownName)

@@ -50,28 +50,29 @@ Kind kindOf(const struct stat& st)
     return Kind::Regular;
 }
 
-void fill(Failure* why, Kind kind, int error, const QString& message)
+void fill(Failure* why, Kind kind, int error, const QString& path, const QString& reason)
 {
     if (why) {
         why->kind = kind;
         why->error = error;
-        why->message = message;
+        why->reason = reason;
+        why->message = path + QStringLiteral(": ") + reason;
     }
 }
 
 void failOdd(Failure* why, const QString& path, Kind kind)
 {
-    fill(why, kind, 0, oddMessage(path, kind));
+    fill(why, kind, 0, path, oddReason(kind));
 }
 
 void failSystem(Failure* why, const QString& path, const QString& what, int error)
 {
-    fill(why, Kind::Regular, error, QStringLiteral("%1: %2（%3）").arg(path, what, errorText(error)));
+    fill(why, Kind::Regular, error, path, QStringLiteral("%1（%2）").arg(what, errorText(error)));
 }
 
 void failMissing(Failure* why, const QString& path)
 {
-    fill(why, Kind::Missing, ENOENT, QStringLiteral("%1: ファイルがありません").arg(path));
+    fill(why, Kind::Missing, ENOENT, path, QStringLiteral("ファイルがありません"));
 }
 
 // One write of at most `size` bytes through the device layer.
@@ -153,6 +154,11 @@ bool isOdd(Kind kind)
 
 QString oddMessage(const QString& path, Kind kind)
 {
+    return path + QStringLiteral(": ") + oddReason(kind);
+}
+
+QString oddReason(Kind kind)
+{
     QString what;
     switch (kind) {
     case Kind::SymbolicLink:
@@ -177,9 +183,9 @@ QString oddMessage(const QString& path, Kind kind)
         what = QStringLiteral("ふつうのファイルではありません");
         break;
     }
-    return QStringLiteral("%1: %2。ほかのファイルを読み書きしてしまわないよう、使いません。"
-                          "だれが置いたものか確かめて、取り除いてください")
-        .arg(path, what);
+    return what
+        + QStringLiteral("。ほかのファイルを読み書きしてしまわないよう、使いません。"
+                         "だれが置いたものか確かめて、取り除いてください");
 }
 
 QString errorText(int error)
@@ -467,7 +473,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
     int fd = -1;
     for (int tryNo = 0; fd < 0 && tryNo < 16; ++tryNo) {
         fresh = QFileInfo(folder + u'/' + baseName + kUnfinishedMark
-                          + QString::number(QRandomGenerator::global()->generate(), 16))
+                          + QString::number(QRandomGenerator::system()->generate(), 16))
                     .filePath();
         fd = createExclusive(fresh, mode);
         if (fd < 0 && errno != EEXIST)

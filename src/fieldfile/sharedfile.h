@@ -54,6 +54,8 @@ Look look(const QString& path);
 bool isOdd(Kind kind);
 // "…: シンボリックリンクです。…": why the program does not use `path`, in Japanese.
 QString oddMessage(const QString& path, Kind kind);
+// The same without the path.
+QString oddReason(Kind kind);
 
 // The system's error `error` in words a teacher understands ("ディスクがいっぱいです"), with the
 // system's own text after it.
@@ -63,7 +65,8 @@ QString errorText(int error);
 struct Failure {
     Kind kind = Kind::Regular; // Missing, an odd kind, or Regular for an error of the system
     int error = 0;             // errno, when the system said no
-    QString message;
+    QString message;           // "<path>: <reason>"
+    QString reason;            // the same without the path, for messages that name the file already
 };
 
 // An open descriptor, closed when it goes.

@@ -1,6 +1,7 @@
 #include "paint/diagrampaint.h"
 
 #include "fieldfile/colour.h"
+#include "fieldfile/sharedfile.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -135,13 +136,20 @@ void drawBox(QPainter& p, const QRectF& r, const QColor& border, double width, c
     p.restore();
 }
 
+QImage loadPicture(const QString& path)
+{
+    sharedfile::Failure why;
+    const std::optional<QByteArray> bytes = sharedfile::readFile(path, &why);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
+
 QImage PictureCache::image(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
     auto it = m_images.find(path);
     if (it == m_images.end())
-        it = m_images.insert(path, QImage(path));
+        it = m_images.insert(path, loadPicture(path));
     return *it;
 }
 

@@ -36,6 +36,10 @@ void drawLine(QPainter& p, const QPointF& a, const QPointF& b, const QColor& c, 
 // A rectangle with a border of `width` and an optional fill.
 void drawBox(QPainter& p, const QRectF& r, const QColor& border, double width, const QColor* fill);
 
+// A picture of the data folder, read as every shared file is (no link followed, no pipe waited
+// on); null when it cannot be read.
+QImage loadPicture(const QString& path);
+
 // Pictures read once per path (a file that cannot be read stays a null image).
 class PictureCache {
 public:

@@ -2,6 +2,8 @@
 
 #include "platform/filelock.h"
 
+#include "fieldfile/sharedfile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -21,9 +23,17 @@ CatalogueLock::Status PosixCatalogueLock::hold(const QString& lockFile,
             *error = QString::fromLocal8Bit(std::strerror(e));
         return status;
     };
-    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return failed(Status::Failed, errno);
+    // Made like any file of the shared folder: never through a link, never a pipe, of the
+    // folder's group so that every teacher's account can lock it.
+    sharedfile::Failure why;
+    const int fd = sharedfile::openOrCreate(lockFile, &why).release();
+    if (fd < 0) {
+        if (error)
+            *error = why.kind == sharedfile::Kind::Regular || why.kind == sharedfile::Kind::Missing
+                ? QString::fromLocal8Bit(std::strerror(why.error))
+                : why.message;
+        return Status::Failed;
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); } // closing the descriptor lets the lock go

@@ -1,10 +1,11 @@
 #include "platform/filelock.h"
 
+#include "fieldfile/sharedfile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool setLock(int fd, short type, int command, qint64 start = 0, qint64 length = 
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return sharedfile::errorText(error);
 }
 
 // Closes the descriptor (which also lets the lock go) when the operation ends.
@@ -70,19 +71,10 @@ bool readFully(int fd, char* out, qint64 size, qint64 offset)
     return true;
 }
 
+// Every write of a shared file goes through the one checked device layer.
 bool writeFully(int fd, const char* in, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, in, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        in += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return sharedfile::writeAll(fd, in, size, offset);
 }
 
 // The data lock and the gate of PosixRecordStore.
@@ -113,26 +105,32 @@ bool isCurrent(int fd, const QString& path)
     struct stat open {}, named {};
     if (::fstat(fd, &open) != 0)
         return true; // nothing to compare: the work on it reports the error
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &named) != 0)
         return errno != ENOENT; // removed: whoever comes next makes it anew
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 bool syncFolderOf(const QString& path)
 {
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    const bool ok = ::fsync(dir) == 0;
-    ::close(dir);
-    return ok;
+    return sharedfile::syncFolder(QFileInfo(path).absolutePath());
 }
+
+constexpr int kRenameTries = 3;
 
 bool unreachableError(int e)
 {
     return e == ENOENT || e == ENOTDIR || e == EHOSTDOWN || e == EHOSTUNREACH || e == ENOTCONN
         || e == ESTALE || e == ETIMEDOUT;
+}
+
+// A file of the results folder that could not be opened or made: an odd object under its name
+// is a failure named in the message, a folder out of reach is NotFound.
+RecordStore::Status openFailed(const sharedfile::Failure& why, QString* error)
+{
+    const bool system = why.kind == sharedfile::Kind::Regular || why.kind == sharedfile::Kind::Missing;
+    if (error)
+        *error = system ? systemError(why.error) : why.message;
+    return system && unreachableError(why.error) ? RecordStore::Status::NotFound : RecordStore::Status::Failed;
 }
 
 class PosixLocked final : public RecordStore::Locked {
@@ -156,24 +154,39 @@ public:
     }
     void writeAt(qint64 offset, const QByteArray& bytes) override
     {
-        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset))
+        const qint64 before = length();
+        if (!writeFully(m_fd, bytes.constData(), bytes.size(), offset)) {
+            // An append that did not land whole (a full disk) is taken back, so that no part of
+            // a record is left at the end of the file.
+            const int e = errno;
+            if (offset >= before && ::ftruncate(m_fd, off_t(before)) == 0)
+                ::fdatasync(m_fd);
+            errno = e;
             fail(QStringLiteral("成績ファイルに書き込めません"));
-        if (m_sync && ::fdatasync(m_fd) != 0)
+        }
+        if (m_sync && !sharedfile::syncData(m_fd)) {
+            // Not known to be on the disk: taken back, and told as not written.
+            const int e = errno;
+            if (offset >= before)
+                ::ftruncate(m_fd, off_t(before));
+            errno = e;
             fail(QStringLiteral("成績ファイルを保存しきれません"));
+        }
     }
     std::optional<QByteArray> readBeside(const QString& fileName) override
     {
-        QFile f(besidePath(fileName));
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return f.readAll();
+        sharedfile::Failure why;
+        std::optional<QByteArray> bytes = sharedfile::readFile(besidePath(fileName), &why);
+        if (!bytes && why.kind != sharedfile::Kind::Missing)
+            throw DataError(besidePath(fileName), QString(), why.message);
+        return bytes;
     }
     void writeBeside(const QString& fileName, const QByteArray& bytes) override
     {
-        QSaveFile f(besidePath(fileName));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        QString error;
+        if (!sharedfile::replaceFile(besidePath(fileName), bytes, &error))
             throw DataError(besidePath(fileName), QString(),
-                            QStringLiteral("成績ファイルの横にファイルを作れません: %1").arg(f.errorString()));
+                            QStringLiteral("成績ファイルの横にファイルを作れません: %1").arg(error));
     }
 
 private:
@@ -221,14 +234,12 @@ public:
         if (!keepAs.isEmpty()) {
             const QByteArray bytes = leftover();
             const QString kept = QFileInfo(m_path).absoluteDir().filePath(keepAs);
-            Fd copy;
-            copy.fd = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (copy.fd < 0 || !writeFully(copy.fd, bytes.constData(), bytes.size(), 0)
-                || ::fsync(copy.fd) != 0)
+            sharedfile::Failure why;
+            if (!sharedfile::createFile(kept, bytes, &why))
                 throw DataError(kept, QString(),
-                                QStringLiteral("書き換えの途中で残ったファイルを移せません: ") + systemError(errno));
+                                QStringLiteral("書き換えの途中で残ったファイルを移せません: ") + why.message);
         }
-        if (::ftruncate(m_fd, 0) != 0 || ::fdatasync(m_fd) != 0)
+        if (::ftruncate(m_fd, 0) != 0 || !sharedfile::syncData(m_fd))
             fail(QStringLiteral("書き換え用のファイルを空にできません"));
         m_written = false;
     }
@@ -238,7 +249,7 @@ public:
         if (m_spent || !leftover().isEmpty())
             throw DataError(m_path, QString(),
                             QStringLiteral("書き換え用のファイルが空ではないため、上書きしません"));
-        if (!writeFully(m_fd, bytes.constData(), bytes.size(), 0) || ::fdatasync(m_fd) != 0) {
+        if (!writeFully(m_fd, bytes.constData(), bytes.size(), 0) || !sharedfile::syncData(m_fd)) {
             const int e = errno;
             empty();
             errno = e;
@@ -255,11 +266,17 @@ public:
         // so that every PC that could append to the old file can append to the new one.
         const QByteArray target = QFile::encodeName(resultsPath);
         struct stat old {};
-        if (::stat(target.constData(), &old) == 0) {
+        // Looked at, never followed: only a plain results file gives its permissions.
+        if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1) {
             ::fchmod(m_fd, old.st_mode & 07777);
             if (::fchown(m_fd, uid_t(-1), old.st_gid) != 0) {
                 // Not a member of that group: the permissions alone must do.
             }
+        }
+        if (const auto there = sharedfile::look(resultsPath); sharedfile::isOdd(there.kind)) {
+            const QString why = sharedfile::oddMessage(resultsPath, there.kind);
+            empty();
+            throw DataError(resultsPath, QString(), why);
         }
         if (::rename(QFile::encodeName(m_path).constData(), target.constData()) != 0) {
             const int e = errno;
@@ -268,7 +285,8 @@ public:
             fail(QStringLiteral("新しい成績ファイルを置けません"));
         }
         m_spent = true;
-        syncFolderOf(resultsPath); // the new name survives a power cut
+        if (!syncFolderOf(resultsPath)) // the new name survives a power cut
+            fail(QStringLiteral("新しい成績ファイルを置きましたが、ディスクに書ききれたか確かめられません"));
     }
 
 private:
@@ -321,14 +339,18 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
     int turn = 0;
     for (;;) {
         if (f.fd < 0) {
-            f.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            sharedfile::Failure why;
+            // A moment without the name is another PC's rewrite renaming its new file in place.
+            f.fd = sharedfile::openExisting(path, sharedfile::Access::Read, &why, kRenameTries).release();
             if (f.fd < 0) {
-                const int e = errno;
-                if (e == ENOENT && folderExists(path))
+                const int e = why.error;
+                if (why.kind == sharedfile::Kind::Missing && folderExists(path))
                     return w; // not written yet: no records
                 // The folder is gone or the share behind it does not answer (a server restarting).
-                w.status = unreachableError(e) ? Status::NotFound : Status::Failed;
-                w.error = systemError(e);
+                w.status = why.kind == sharedfile::Kind::Regular && unreachableError(e) ? Status::NotFound
+                         : why.kind == sharedfile::Kind::Missing                   ? Status::NotFound
+                                                                                   : Status::Failed;
+                w.error = why.kind == sharedfile::Kind::Regular ? systemError(e) : why.message;
                 return w;
             }
             gate = false;
@@ -394,11 +416,10 @@ RecordStore::Status PosixRecordStore::exclusive(const QString& path, const Locke
     int turn = 0;
     for (;;) {
         if (f.fd < 0) {
-            f.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (f.fd < 0) {
-                const int e = errno;
-                return failed(unreachableError(e) ? Status::NotFound : Status::Failed, e);
-            }
+            sharedfile::Failure why;
+            f.fd = sharedfile::openOrCreate(path, &why).release();
+            if (f.fd < 0)
+                return openFailed(why, error);
         }
         // Pass the gate (not while a reader waits at it), then try the data lock.
         if (tryGate(f.fd, F_WRLCK)) {
@@ -437,13 +458,10 @@ RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const Rew
     int turn = 0;
     for (;;) {
         if (f.fd < 0) {
-            f.fd = ::open(QFile::encodeName(tempPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (f.fd < 0) {
-                const int e = errno;
-                if (error)
-                    *error = systemError(e);
-                return unreachableError(e) ? Status::NotFound : Status::Failed;
-            }
+            sharedfile::Failure why;
+            f.fd = sharedfile::openOrCreate(tempPath, &why).release();
+            if (f.fd < 0)
+                return openFailed(why, error);
         }
         // The same bytes as the data lock: once the file is renamed into place, it is locked
         // like a results file until this rewrite lets it go.

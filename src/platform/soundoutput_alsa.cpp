@@ -1,5 +1,7 @@
 #include "platform/soundoutput_alsa.h"
 
+#include "fieldfile/sharedfile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -70,7 +72,13 @@ bool AlsaSoundOutput::probe(const QString& device, QString* error)
 bool AlsaSoundOutput::play(const QString& wavPath, QString* error)
 {
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(QFile::encodeName(wavPath).constData(), SFM_READ, &info));
+    // Opened as every file of the shared tree is: no link followed, no pipe waited on.
+    sharedfile::Failure why;
+    sharedfile::File opened = sharedfile::openExisting(wavPath, sharedfile::Access::Read, &why);
+    if (!opened.isOpen())
+        return fail(error, QStringLiteral("音ファイル「%1」を読めません（%2）").arg(wavPath, why.reason));
+    // The descriptor stays ours and is closed after the sound file (declared after it).
+    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open_fd(opened.fd(), SFM_READ, &info, SF_FALSE));
     if (!file)
         return fail(error, QStringLiteral("音ファイル「%1」を読めません（%2）")
                                .arg(wavPath, QString::fromLocal8Bit(sf_strerror(nullptr))));

@@ -1,5 +1,7 @@
 #include "results/recordedit.h"
 
+#include "fieldfile/sharedfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -248,10 +250,11 @@ QString RecordEditor::auditLogPath() const
 
 std::vector<AuditEntry> RecordEditor::auditLog() const
 {
-    QFile f(auditLogPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return parseAuditLog(f.readAll());
+    sharedfile::Failure why;
+    const std::optional<QByteArray> bytes = sharedfile::readFile(auditLogPath(), &why);
+    if (!bytes && why.kind != sharedfile::Kind::Missing)
+        throw DataError(auditLogPath(), QString(), why.reason);
+    return bytes ? parseAuditLog(*bytes) : std::vector<AuditEntry>{};
 }
 
 AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
@@ -495,7 +498,7 @@ LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& results
 {
     LeftoverOutcome out;
     const QString temp = QDir(resultsFolder).filePath(rewriteFileName());
-    if (!QFileInfo::exists(temp))
+    if (sharedfile::look(temp).kind == sharedfile::Kind::Missing) // a link is there too, even dangling
         return out;
     QString error;
     const Status s = store.rewrite(

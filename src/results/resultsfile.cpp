@@ -10,6 +10,8 @@
 namespace kz {
 namespace {
 
+// Names tried for the bytes of one record cut short before the append gives up.
+constexpr int kFragmentCopies = 20;
 constexpr int kBusyWaitMs = 1000;
 constexpr int kNotFoundWaitMs = 5000;
 constexpr int kNotFoundGiveUpAt = 4;
@@ -287,16 +289,26 @@ QString setFragmentAside(RecordStore::Locked& file, const QString& resultsFileNa
         return {};
     const qint64 at = length - cut;
     const QByteArray fragment = file.readAt(at, cut);
-    for (int copy = 1;; ++copy) {
+    for (int copy = 1; copy <= kFragmentCopies; ++copy) {
         const QString name = fragmentFileName(resultsFileName, at / ResultRecord::kSize + 1, copy);
-        const std::optional<QByteArray> there = file.readBeside(name);
+        std::optional<QByteArray> there;
+        try {
+            there = file.readBeside(name);
+        } catch (const DataError&) {
+            continue; // something that is no plain file holds the name: left alone, the next one
+        }
         if (there && *there == fragment)
             return name; // set aside already, by an append that did not get further
         if (!there) {
+            // A write that fails leaves no file behind, so the next append tries this name again.
             file.writeBeside(name, fragment);
             return name;
         }
     }
+    throw DataError(resultsFileName, QStringLiteral("レコード %1").arg(at / ResultRecord::kSize + 1),
+                    QStringLiteral("途中で切れたレコードのバイトを移すファイルの名前が、どれもほかのファイルに使われています"
+                                   "（%1 個）。成績ファイルの横の「.切れ端」のファイルを確かめてください")
+                        .arg(kFragmentCopies));
 }
 
 std::vector<Problem> ResultsFile::problems() const

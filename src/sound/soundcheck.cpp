@@ -1,6 +1,7 @@
 #include "sound/soundcheck.h"
 
 #include "fieldfile/paths.h"
+#include "fieldfile/sharedfile.h"
 #include "sound/sounderrorrule.h"
 #include "sound/soundcues.h"
 
@@ -23,10 +24,13 @@ bool isPlayed(int slot)
 
 QString waveFileFault(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return QStringLiteral("ファイルがありません");
-    if (!f.open(QIODevice::ReadOnly))
+    // The sound folder is shared: a link or a pipe under a wave file's name is refused unopened.
+    sharedfile::Failure why;
+    sharedfile::File opened = sharedfile::openExisting(path, sharedfile::Access::Read, &why);
+    if (!opened.isOpen())
+        return why.kind == sharedfile::Kind::Missing ? QStringLiteral("ファイルがありません") : why.reason;
+    QFile f;
+    if (!f.open(opened.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return QStringLiteral("ファイルを読めません（%1）").arg(f.errorString());
     const QByteArray head = f.read(12);
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")

@@ -132,8 +132,16 @@ void checkWorksheet(Report& report, const WorksheetContext& context, const QStri
 
 int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
 {
-    if (!o.args.isEmpty())
-        throw UsageProblem{QStringLiteral("check は引数をとりません")};
+    // The accounts that will use the shared folders: a group named on the command line, else the
+    // results folder's own group.
+    std::optional<Accounts> asGroup;
+    if (!o.args.isEmpty()) {
+        if (o.args.size() != 2 || o.args[0] != QStringLiteral("--as-group"))
+            throw UsageProblem{QStringLiteral("check がとるのは --as-group GROUP だけです")};
+        asGroup = groupNamed(o.args[1]);
+        if (!asGroup)
+            throw UsageProblem{QStringLiteral("グループ「%1」がありません").arg(o.args[1])};
+    }
     std::optional<Configuration> config;
     try {
         config = loadConfiguration(o.appFolder);
@@ -174,7 +182,11 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
     }
     report.add(checkSoundFolder(paths));
     report.add(checkResultsFiles(paths, static_cast<int>(catalogue.contents.size()), err));
-    report.add(checkResultsWritable(paths, static_cast<int>(catalogue.contents.size())));
+    if (!asGroup)
+        asGroup = resultsFolderAccounts(paths);
+    if (asGroup)
+        report.add(checkResultsWritable(paths, *asGroup));
+    report.add(checkOddFiles(paths));
     report.add(rewriteLeftoverProblems(QFileInfo(paths.resultsFile(1)).absolutePath()));
     report.add(checkPasscodeAndProgramFolder(paths));
     report.add(pendingProblems(PendingRecords(userPendingFolder()),

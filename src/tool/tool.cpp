@@ -19,8 +19,10 @@ struct CommandUsage {
 
 // Every command with its own usage, in the order the general usage lists them.
 const CommandUsage kUsages[] = {
-    {"check", "check\n    データ一式（名簿、目次、問題ファイル、レベル設定、音、成績ファイル、先生パスコード、\n"
-              "    フォルダの書き込み）を読み、問題を一行ずつ表示する。最後の行（標準エラー）に結果をまとめる"},
+    {"check", "check [--as-group GROUP]\n    データ一式（名簿、目次、問題ファイル、レベル設定、音、成績ファイル、先生パスコード、\n"
+              "    フォルダの書き込み）を読み、問題を一行ずつ表示する。最後の行（標準エラー）に結果をまとめる。\n"
+              "    成績のフォルダとファイルは GROUP（省略時は成績のフォルダのグループ）のアカウントが\n"
+              "    書き込めるかで確かめる（root で実行しても同じ）。リンクやパイプなど、ファイルでないものも挙げる"},
     {"contents", "contents\n    内容の一覧"},
     {"levels", "levels CONTENT\n    内容のレベル一覧"},
     {"roster", "roster\n    名簿（表示される生徒）"},

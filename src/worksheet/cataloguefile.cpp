@@ -2,12 +2,15 @@
 
 #include "fieldfile/fieldwriter.h"
 #include "fieldfile/paths.h"
+#include "fieldfile/sharedfile.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 
 namespace kz {
+namespace {
+constexpr int kRenameTries = 5;
+} // namespace
 
 CatalogueFiles CatalogueFiles::in(const AppPaths& paths)
 {
@@ -40,25 +43,19 @@ bool FileStamp::sameContentAs(const FileStamp& other) const
 CatalogueRead readCatalogueFile(const QString& path)
 {
     CatalogueRead r;
-    QFile f(path);
-    if (!f.exists())
-        return r;
-    const QDateTime modified = QFileInfo(path).lastModified();
-    if (!f.open(QIODevice::ReadOnly)) {
+    sharedfile::Failure why;
+    // Another PC's "記録" renames a new catalogue into place: a moment without it is no absence.
+    std::optional<QByteArray> bytes = sharedfile::readFile(path, &why, kRenameTries);
+    if (!bytes) {
+        if (why.kind == sharedfile::Kind::Missing)
+            return r;
         r.unreadable = true;
         r.stamp.exists = true;
-        r.error = f.errorString();
+        r.error = why.reason;
         return r;
     }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.unreadable = true;
-        r.stamp.exists = true;
-        r.error = f.errorString();
-        return r;
-    }
-    r.stamp = FileStamp::of(bytes, modified);
-    r.bytes = std::move(bytes);
+    r.stamp = FileStamp::of(*bytes, QFileInfo(path).lastModified());
+    r.bytes = std::move(*bytes);
     return r;
 }
 

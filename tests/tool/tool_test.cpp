@@ -277,8 +277,6 @@ TEST(ToolCheck, warnsOfWhatEveryoneMayWriteAndOfAnOldPasscodeFileInTheSharedData
 
 TEST(ToolCheck, reportsAResultsFolderThatCannotBeWritten)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write every folder";
     kz::test::AppTree t;
     ::chmod(QFile::encodeName(t.programData()).constData(), 0555);
     const ToolRun r = runTool({QStringLiteral("check")}, t.appFolder());

@@ -179,7 +179,7 @@ QImage DrillArea::image(const QString& path)
         return QImage();
     auto it = m_images.find(path);
     if (it == m_images.end())
-        it = m_images.insert(path, QImage(path));   // a file that cannot be read stays null
+        it = m_images.insert(path, paint::loadPicture(path)); // a file that cannot be read stays null
     return *it;
 }
 
