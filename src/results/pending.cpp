@@ -32,7 +32,7 @@ std::optional<QByteArray> readKept(const QString& path)
     sharedfile::Failure why;
     std::optional<QByteArray> bytes = sharedfile::readFile(path, &why);
     if (!bytes && why.kind != sharedfile::Kind::Missing)
-        throw DataError(path, QString(), QStringLiteral("保管用のファイルを読めません: %1").arg(why.message));
+        throw DataError(path, QString(), QStringLiteral("保管用のファイルを読めません: %1").arg(why.reason));
     return bytes;
 }
 
@@ -84,7 +84,7 @@ void PendingRecords::lock() const
     sharedfile::Failure why;
     sharedfile::File f = sharedfile::openOrCreate(lockFile(), &why);
     if (!f.isOpen())
-        throw DataError(lockFile(), QString(), why.message);
+        throw DataError(lockFile(), QString(), why.reason);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
