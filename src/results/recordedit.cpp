@@ -311,8 +311,8 @@ AuditEntry RecordEditor::restore(int entryNumber, const EditAuthor& who)
                                       ? QStringLiteral("[%1] の変更は書き換えが途中で止まったため成績ファイルに入っておらず、"
                                                        "元に戻すものはありません")
                                             .arg(entryNumber)
-                                      : QStringLiteral("[%1] の変更が成績ファイルに入ったかどうか、まだ確かめられません。"
-                                                       "しばらくしてからもう一度してください")
+                                      : QStringLiteral("[%1] の変更が成績ファイルに入ったかどうか確かめられません"
+                                                       "（成績ファイルが書き換えの前とも後とも違います）。元に戻しませんでした")
                                             .arg(entryNumber));
             const std::vector<int> undoneOnes = undoneEntries(log);
             if (std::find(undoneOnes.begin(), undoneOnes.end(), entryNumber) != undoneOnes.end())
