@@ -5,6 +5,7 @@
 // Only root can do that; tests skip with `canSwitchAccounts()` false.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
