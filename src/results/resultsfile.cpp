@@ -85,10 +85,7 @@ std::vector<NumberedRecord> ResultsFile::readLast(qint64 count) const
 qint64 ResultsFile::appendRecord(int studentNumber, int level, int resultTime,
                                  const QDateTime& now, const QString& orgCode) const
 {
-    const AppendOutcome out = append(ResultRecord::make(now, studentNumber, level, resultTime, orgCode));
-    if (out.notSaved)
-        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めません: %1").arg(out.why));
-    return out.recordNumber;
+    return append(ResultRecord::make(now, studentNumber, level, resultTime, orgCode)).recordNumber;
 }
 
 RecordStore::Status ResultsFile::tryExclusive(const RecordStore::LockedWork& work,
@@ -235,12 +232,10 @@ AppendOutcome ResultsFile::append(const ResultRecord& record) const
     if (status == RecordStore::Status::Busy)
         error = QStringLiteral("ほかのパソコンが成績ファイルを使い続けています");
     if (!kept) {
-        AppendOutcome lost;
-        lost.notSaved = true;
-        for (const QString& part : {error, keptError})
-            if (!part.isEmpty())
-                lost.why += (lost.why.isEmpty() ? QString() : QStringLiteral("\n")) + part;
-        return lost;
+        QString why = error;
+        if (!keptError.isEmpty())
+            why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + keptError;
+        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めず、このパソコンにも保管できません: %1").arg(why));
     }
     AppendOutcome pending;
     pending.keptPending = true;

@@ -116,7 +116,6 @@ public:
 struct AppendOutcome {
     qint64 recordNumber = 0; // of the new record in the results file; 0 when kept pending
     bool keptPending = false; // the record waits on this PC (PendingRecords) to be written
-    bool notSaved = false;    // neither written nor kept: the result is lost
     int delivered = 0;        // records written from the pending file before this one
     QString why;              // why it was kept pending
 };
@@ -149,8 +148,8 @@ public:
     // neither written nor kept.
     qint64 appendRecord(int studentNumber, int level, int resultTime, const QDateTime& now,
                         const QString& orgCode) const;
-    // The same, telling where the record went: written, kept pending (only once it is on this
-    // PC's disk), or neither (`notSaved`, with `why`).
+    // The same, telling where the record went: written, or kept pending (only once it is on this
+    // PC's disk). Throws DataError when it can be neither written nor kept.
     AppendOutcome append(const ResultRecord& record) const;
 
     // Writes the records kept pending for this file, if any, without waiting for another PC

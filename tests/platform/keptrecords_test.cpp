@@ -51,8 +51,11 @@ private:
     ResultsFile file(share, results);
     file.setPending(&pending);
     for (int n = from;; ++n) {
-        if (file.append(ResultRecord::make(kNow, 1, 1, n, {})).notSaved)
+        try {
+            file.append(ResultRecord::make(kNow, 1, 1, n, {}));
+        } catch (const DataError&) {
             continue; // not told: may be missing
+        }
         if (::write(acks, &n, sizeof n) != sizeof n)
             ::_exit(1);
     }
@@ -145,9 +148,11 @@ struct Ack {
     ResultsFile file(share, results);
     file.setPending(&pending);
     for (int n = from;; ++n) {
-        const AppendOutcome out = file.append(ResultRecord::make(kNow, student, 1, n, {}));
-        if (out.notSaved)
+        try {
+            file.append(ResultRecord::make(kNow, student, 1, n, {}));
+        } catch (const DataError&) {
             continue; // not told: may be missing
+        }
         const Ack ack{student, n};
         if (::write(acks, &ack, sizeof ack) != sizeof ack)
             ::_exit(1);

@@ -94,14 +94,10 @@ TEST_P(KeptOnlyWhenOnTheDisk, OrTheResultIsToldLostAndTheRecordsKeptBeforeStayWh
     k.store.writeScript = {Status::NotFound, Status::NotFound, Status::NotFound};
     k.file().append(ResultRecord::decode(rec(30).constData()));
     k.file().append(ResultRecord::decode(rec(31).constData()));
-    AppendOutcome out;
     {
         const sharedfile::FailingDevice full(GetParam().fault);
-        out = k.file().append(ResultRecord::decode(rec(32).constData()));
+        EXPECT_THROW(k.file().append(ResultRecord::decode(rec(32).constData())), DataError);
     }
-    EXPECT_TRUE(out.notSaved);
-    EXPECT_FALSE(out.keptPending);
-    EXPECT_FALSE(out.why.isEmpty());
     EXPECT_EQ(timesIn(k.pending.records(kPath)), (std::vector<int>{30, 31}));
 
     EXPECT_EQ(k.file().append(ResultRecord::decode(rec(33).constData())).delivered, 2);
