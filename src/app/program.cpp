@@ -6,6 +6,7 @@
 #include "app/screens.h"
 #include "screens/kit/session.h"
 #include "fieldfile/random.h"
+#include "platform/account.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "platform/launcher.h"
@@ -17,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSysInfo>
 
 namespace kz {
 
@@ -118,7 +118,7 @@ void Program::configure()
     try {
         const LeftoverOutcome left = settleRewriteLeftover(
             m_session->store(), QFileInfo(config.paths.resultsFile(1)).absolutePath(),
-            {QSysInfo::machineHostName(), m_clock->now()});
+            editAuthorHere(m_clock->now()));
         if (const QString told = leftoverMessage(left); !told.isEmpty())
             showMessage(m_first.get(), MessageIcon::Warning, told);
     } catch (const DataError& e) {

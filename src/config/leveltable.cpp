@@ -88,9 +88,10 @@ LevelTable loadLevelTable(const AppPaths& paths, int content)
     return loadLevelTableFile(path, QDir::cleanPath(path));
 }
 
-LevelTable loadLevelTableFile(const QString& path, const QString& shownName)
+namespace {
+
+LevelTable readLevelTable(FieldReader& reader)
 {
-    FieldReader reader = FieldReader::open(path, shownName);
     LevelTable table;
     table.file = reader.fileName();
     RecordReader records(reader, LevelTable::kColumns);
@@ -114,6 +115,20 @@ LevelTable loadLevelTableFile(const QString& path, const QString& shownName)
     }
     table.rowsRead = row + 1;
     return table;
+}
+
+} // namespace
+
+LevelTable loadLevelTableFile(const QString& path, const QString& shownName)
+{
+    FieldReader reader = FieldReader::open(path, shownName);
+    return readLevelTable(reader);
+}
+
+LevelTable loadLevelTableBytes(const QByteArray& bytes, const QString& shownName)
+{
+    FieldReader reader = FieldReader::fromBytes(bytes, shownName);
+    return readLevelTable(reader);
 }
 
 void prepareLevels(LevelTable& table)

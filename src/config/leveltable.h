@@ -66,6 +66,8 @@ LevelSetting settingFromCells(const QStringList& cells);
 // file, more than 36 lines or a short last line.
 LevelTable loadLevelTable(const AppPaths& paths, int content);
 LevelTable loadLevelTableFile(const QString& path, const QString& shownName);
+// The same from the file's bytes as read (code page 932).
+LevelTable loadLevelTableBytes(const QByteArray& bytes, const QString& shownName);
 
 // Tells the teacher of a level table's problems once for each content of them: the text of a
 // notice the first time a table with these problems is seen, empty afterwards and for a table

@@ -2,6 +2,7 @@
 
 #include "fieldfile/dates.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -14,6 +15,9 @@ const QString kBeforeLine = QStringLiteral("元: ");
 const QString kAfterLine = QStringLiteral("新: ");
 const QString kBeforeBytes = QStringLiteral("元のバイト: ");
 const QString kAfterBytes = QStringLiteral("新のバイト: ");
+const QString kRewriteLine = QStringLiteral("書き換え: ");
+const QString kUnfinished = QStringLiteral("未完了");
+const QString kCancelled = QStringLiteral("取り消し");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -36,6 +40,36 @@ std::optional<ResultRecord> recordFromHex(const QString& hex)
     if (bytes.size() != ResultRecord::kSize)
         return std::nullopt;
     return ResultRecord::decode(bytes.constData());
+}
+
+QString stateSuffix(AuditEntry::State state)
+{
+    switch (state) {
+    case AuditEntry::State::Done:
+        break;
+    case AuditEntry::State::Unfinished:
+        return QStringLiteral("  （%1）").arg(kUnfinished);
+    case AuditEntry::State::Cancelled:
+        return QStringLiteral("  （%1: 書き換えが途中で止まり、成績ファイルには入っていません）").arg(kCancelled);
+    }
+    return {};
+}
+
+QString headerLine(const AuditEntry& e)
+{
+    QString line = QStringLiteral("[%1] %2  PC: %3").arg(e.number).arg(e.time.toString(kTimeFormat), e.pc);
+    if (!e.account.isEmpty())
+        line += QStringLiteral("  ユーザー: ") + e.account;
+    return line + QStringLiteral("  %1  レコード %2").arg(auditActionText(e)).arg(e.recordNumber)
+           + stateSuffix(e.state);
+}
+
+const QRegularExpression& headerPattern()
+{
+    static const QRegularExpression header(QStringLiteral(
+        "^\\[(\\d+)\\] (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)  PC: (.*?)(?:  ユーザー: (.*?))?"
+        "  (変更|消去|復元 \\[(\\d+)\\])  レコード (\\d+)(?:  （(未完了|取り消し)[^）]*）)?$"));
+    return header;
 }
 
 } // namespace
@@ -80,18 +114,35 @@ QString auditActionText(const AuditEntry& e)
     return QStringLiteral("復元 [%1]").arg(e.restores);
 }
 
+QString auditStateText(const AuditEntry& e)
+{
+    switch (e.state) {
+    case AuditEntry::State::Done:
+        break;
+    case AuditEntry::State::Unfinished:
+        return kUnfinished;
+    case AuditEntry::State::Cancelled:
+        return kCancelled;
+    }
+    return {};
+}
+
 QByteArray withEntry(const QByteArray& log, const QString& resultsFileName, const AuditEntry& e)
 {
-    QStringList text{QStringLiteral("[%1] %2  PC: %3  %4  レコード %5")
-                         .arg(e.number)
-                         .arg(e.time.toString(kTimeFormat), e.pc, auditActionText(e))
-                         .arg(e.recordNumber)};
+    QStringList text{headerLine(e)};
     text << kIndent + kBeforeLine + (e.before ? auditRecordText(*e.before) : kNone);
     text << kIndent + kAfterLine + (e.after ? auditRecordText(*e.after) : kNone);
     if (e.before)
         text << kIndent + kBeforeBytes + QString::fromLatin1(e.before->encode().toHex());
     if (e.after)
         text << kIndent + kAfterBytes + QString::fromLatin1(e.after->encode().toHex());
+    if (!e.newDigest.isEmpty())
+        text << kIndent + kRewriteLine
+                    + QStringLiteral("前 %1 バイト %2 後 %3 バイト %4")
+                          .arg(e.oldLength)
+                          .arg(QString::fromLatin1(e.oldDigest.toHex()))
+                          .arg(e.newLength)
+                          .arg(QString::fromLatin1(e.newDigest.toHex()));
     for (const QString& note : e.notes)
         text << QStringLiteral("注 [%1]: %2").arg(e.number).arg(note);
     return started(log, resultsFileName) + lines(text);
@@ -104,8 +155,9 @@ QByteArray withNote(const QByteArray& log, const QString& resultsFileName, int n
 
 std::vector<AuditEntry> parseAuditLog(const QByteArray& log)
 {
-    static const QRegularExpression header(QStringLiteral(
-        "^\\[(\\d+)\\] (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)  PC: (.*)  (変更|消去|復元 \\[(\\d+)\\])  レコード (\\d+)$"));
+    const QRegularExpression& header = headerPattern();
+    static const QRegularExpression rewrite(
+        QStringLiteral("^前 (\\d+) バイト ([0-9a-f]{64}) 後 (\\d+) バイト ([0-9a-f]{64})$"));
     static const QRegularExpression noteLine(QStringLiteral("^注 \\[(\\d+)\\]: (.*)$"));
     std::vector<AuditEntry> out;
     QString text = QString::fromUtf8(log);
@@ -120,12 +172,17 @@ std::vector<AuditEntry> parseAuditLog(const QByteArray& log)
             e.number = m.captured(1).toInt();
             e.time = QDateTime::fromString(m.captured(2), kTimeFormat);
             e.pc = m.captured(3);
-            const QString action = m.captured(4);
+            e.account = m.captured(4);
+            const QString action = m.captured(5);
             e.action = action == QStringLiteral("変更")   ? AuditEntry::Action::Change
                        : action == QStringLiteral("消去") ? AuditEntry::Action::Delete
                                                            : AuditEntry::Action::Restore;
-            e.restores = m.captured(5).toInt();
-            e.recordNumber = m.captured(6).toLongLong();
+            e.restores = m.captured(6).toInt();
+            e.recordNumber = m.captured(7).toLongLong();
+            const QString state = m.captured(8);
+            e.state = state == kUnfinished ? AuditEntry::State::Unfinished
+                      : state == kCancelled ? AuditEntry::State::Cancelled
+                                            : AuditEntry::State::Done;
             out.push_back(e);
             current = &out.back();
         } else if (const auto n = noteLine.match(line); n.hasMatch()) {
@@ -138,11 +195,60 @@ std::vector<AuditEntry> parseAuditLog(const QByteArray& log)
             current->before = recordFromHex(line.mid(kIndent.size() + kBeforeBytes.size()));
         } else if (current && line.startsWith(kIndent + kAfterBytes)) {
             current->after = recordFromHex(line.mid(kIndent.size() + kAfterBytes.size()));
+        } else if (current && line.startsWith(kIndent + kRewriteLine)) {
+            if (const auto f = rewrite.match(line.mid(kIndent.size() + kRewriteLine.size())); f.hasMatch()) {
+                current->oldLength = f.captured(1).toLongLong();
+                current->oldDigest = QByteArray::fromHex(f.captured(2).toLatin1());
+                current->newLength = f.captured(3).toLongLong();
+                current->newDigest = QByteArray::fromHex(f.captured(4).toLatin1());
+            }
         } else if (!line.startsWith(kIndent)) {
             current = nullptr;
         }
     }
     return out;
+}
+
+QByteArray withState(const QByteArray& log, int number, AuditEntry::State state)
+{
+    QList<QByteArray> lines = log.split('\n');
+    for (QByteArray& raw : lines) {
+        const bool cr = raw.endsWith('\r');
+        QString line = QString::fromUtf8(cr ? raw.chopped(1) : raw);
+        const bool bom = line.startsWith(QChar(0xFEFF));
+        if (bom)
+            line.remove(0, 1);
+        const auto m = headerPattern().match(line);
+        if (!m.hasMatch() || m.captured(1).toInt() != number)
+            continue;
+        if (m.capturedStart(8) >= 0)
+            line.truncate(m.capturedStart(8) - 3); // "  （" before the state word
+        line += stateSuffix(state);
+        raw = (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + line.toUtf8() + (cr ? "\r" : "");
+        return lines.join('\n');
+    }
+    return log;
+}
+
+QByteArray auditDigest(const QByteArray& fileBytes)
+{
+    return QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256);
+}
+
+std::vector<int> undoneEntries(const std::vector<AuditEntry>& entries)
+{
+    // From the last entry back: a finished restore counts when no later counted restore undid it.
+    std::vector<int> undone;
+    const auto isUndone = [&](int n) { return std::find(undone.begin(), undone.end(), n) != undone.end(); };
+    std::vector<const AuditEntry*> order;
+    for (const AuditEntry& e : entries)
+        order.push_back(&e);
+    std::sort(order.begin(), order.end(), [](const AuditEntry* a, const AuditEntry* b) { return a->number > b->number; });
+    for (const AuditEntry* e : order)
+        if (e->action == AuditEntry::Action::Restore && e->state == AuditEntry::State::Done && !isUndone(e->number)
+            && !isUndone(e->restores))
+            undone.push_back(e->restores);
+    return undone;
 }
 
 int nextEntryNumber(const std::vector<AuditEntry>& entries)

@@ -65,7 +65,9 @@ FinishOutcome finishOutcome(const FinishFacts& f, const ResultTables& tables,
     const LevelSetting& s = settingOf(table, f.level);
 
     o.nameLine = f.studentName.trimmed();
-    if (f.flags.keptPending)
+    if (f.flags.notSaved)
+        o.keptLine = finishtext::notSaved();
+    else if (f.flags.keptPending)
         o.keptLine = finishtext::keptForLater();
     o.titleLine = f.contentCaption;
     o.levelLine = known ? table.level(f.level).name : QString();

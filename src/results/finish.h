@@ -35,6 +35,12 @@ inline QString keptForLater()
     return QStringLiteral("成績はこのパソコンに保管しました。あとで成績ファイルに書き込みます"
                           "（今の回数と記録にはまだ入っていません）");
 }
+// The record could be neither written to the results file nor kept on this PC.
+inline QString notSaved()
+{
+    return QStringLiteral("今の成績は保存できませんでした。成績ファイルにも、このパソコンにも書き込めませんでした"
+                          "（今の成績は残りません）。先生に知らせてください");
+}
 } // namespace finishtext
 
 // One sound of the finish screen: a named cue (by slot) or a fixed wave file.
@@ -70,7 +76,8 @@ struct FinishOutcome {
     int base = 0;           // base points of this attempt
     int points = 0;         // floor(base × ﾎﾟｲﾝﾄ倍率)
 
-    QString keptLine;       // keptForLater() when the record waits on this PC; else empty
+    QString keptLine;       // keptForLater() when the record waits on this PC, notSaved() when it
+                            // is nowhere; else empty
     QString recordLine;     // empty and hidden when no record text applies
     bool recordLineShown = false;
 

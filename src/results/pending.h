@@ -9,11 +9,20 @@
 // either the records still pending, or the note from which the next delivery sees how many of
 // them landed: none is written twice and none is lost.
 //
-// Every change writes a complete new copy of the file, flushed, and then puts it in place.
+// Every change writes a complete new copy of the file, flushed, and then puts it in place; a
+// record counts as kept only once that copy is on the disk (every write and flush checked).
+//
+// One account's home folder may be shared by several PCs (a network home), so every
+// read-modify-write of the files here runs under the folder's lock: an open-file-description
+// lock of "kanrenzu.lock" in the folder, tried again and again for a few seconds at most (the
+// wait lets a screen keep painting) and never waited for in the kernel. A delivery holds it from
+// the note to the last record dropped, so two PCs never deliver, keep or drop the same records at
+// once: nothing is lost or written twice.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,18 +35,42 @@ public:
         QByteArray records; // the whole records being written there
     };
 
+    // How long a change waits for another PC that holds the folder's lock.
+    static constexpr int kPatienceMs = 5000;
+
     // `folder` is created when the first record is kept.
     explicit PendingRecords(QString folder);
+    ~PendingRecords();
+    PendingRecords(const PendingRecords&) = delete;
+    PendingRecords& operator=(const PendingRecords&) = delete;
     const QString& folder() const { return m_folder; }
+    QString lockFile() const;
+    // Lets the caller wait `ms` between two tries at the lock (a screen processes its events);
+    // without it the program sleeps.
+    void setWait(std::function<void(int ms)> wait) { m_wait = std::move(wait); }
+
+    // Holds the folder's lock while it lives; a hold inside another costs nothing. Throws
+    // DataError when the lock cannot be had (the folder cannot be made, another PC keeps it).
+    class Hold {
+    public:
+        explicit Hold(const PendingRecords& pending);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        const PendingRecords& m_pending;
+    };
 
     // The pending file of `resultsPath`: its results file's name after a short code of the
     // full path, so that two school trees on one PC keep apart.
     QString fileFor(const QString& resultsPath) const;
     QString noteFor(const QString& resultsPath) const;
 
-    // Adds one 44-byte record after the others. Throws DataError.
+    // Adds one 44-byte record after the others, on the disk when this returns. Throws DataError
+    // (the record is then not kept; the records kept before are as they were).
     void add(const QString& resultsPath, const QByteArray& record);
-    // The records kept for `resultsPath`, whole records only.
+    // The records kept for `resultsPath`, whole records only (none when the file cannot be read).
     QByteArray records(const QString& resultsPath) const;
     qint64 count(const QString& resultsPath) const;
     // Records kept or a delivery note left for `resultsPath`.
@@ -46,15 +79,23 @@ public:
     // Throws DataError.
     void dropFirst(const QString& resultsPath, qint64 count);
 
+    // The delivery note; nullopt when there is none. Throws DataError when one is there but cannot
+    // be read.
     std::optional<Note> note(const QString& resultsPath) const;
     void writeNote(const QString& resultsPath, const Note& note); // throws DataError
-    void removeNote(const QString& resultsPath);
+    void removeNote(const QString& resultsPath);       // throws DataError
 
     // The results files in `resultsFolder` that have records kept or a delivery note here.
     QStringList resultsFilesIn(const QString& resultsFolder) const;
 
 private:
+    void lock() const;
+    void unlock() const;
+
     QString m_folder;
+    std::function<void(int)> m_wait;
+    mutable int m_lockFd = -1;
+    mutable int m_holds = 0;
 };
 
 struct Problem;

@@ -134,37 +134,100 @@ std::vector<Derivation> derivations(const QByteArray& leftover, const QByteArray
     return out;
 }
 
-// The change log of `path` says that its last change did not reach the file, when the leftover
-// is that change. Done when the file can be had at once; the log is only a record.
-void noteUnfinished(RecordStore& store, const QString& path, const std::vector<Derivation>& found,
-                    const EditAuthor& who)
+QString whoText(const EditAuthor& who)
 {
-    const QString name = QFileInfo(path).fileName();
-    const QString logName = auditLogName(name);
-    QString error;
-    try {
-        store.exclusive(
-            path,
-            [&](RecordStore::Locked& f) {
-                const QByteArray log = f.readBeside(logName).value_or(QByteArray());
-                const std::vector<AuditEntry> entries = parseAuditLog(log);
-                if (entries.empty())
-                    return;
-                const AuditEntry& last = entries.back();
-                for (const Derivation& d : found)
-                    if (sameChange(d, last)) {
-                        f.writeBeside(logName,
-                                      withNote(log, name, last.number,
-                                               QStringLiteral("この変更は書き換えの途中で止まったため、成績ファイルには"
-                                                              "入っていません（%1 %2 が確かめました）")
-                                                   .arg(who.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                                        who.pc)));
-                        return;
-                    }
-            },
-            &error);
-    } catch (const DataError&) {
+    QString text = who.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + who.pc;
+    if (!who.account.isEmpty())
+        text += QStringLiteral("・") + who.account;
+    return text;
+}
+
+// Whether the rewrite of an unfinished entry put its new file in place, by the file as it is
+// now (under its lock, no rewrite of it under way): it begins with the new file (records
+// appended since follow) or with the old one. nullopt when it shows neither, or the entry
+// names no files.
+std::optional<bool> rewriteHappened(RecordStore::Locked& f, const AuditEntry& e)
+{
+    if (e.newDigest.isEmpty())
+        return std::nullopt;
+    const qint64 length = f.length();
+    const auto begins = [&](qint64 size, const QByteArray& digest) {
+        return length >= size && auditDigest(f.readAt(0, size)) == digest;
+    };
+    const bool isOld = !e.oldDigest.isEmpty() && begins(e.oldLength, e.oldDigest);
+    const bool isNew = begins(e.newLength, e.newDigest);
+    if (isOld && isNew) // one is the start of the other: the longer match tells
+        return e.newLength > e.oldLength;
+    if (isOld || isNew)
+        return isNew;
+    return std::nullopt;
+}
+
+// `log` with its unfinished entries settled by the file under the lock. An entry of an earlier
+// version (written before the rename, no mark) that a leftover of `found` shows as not made is
+// cancelled too.
+QByteArray settledLog(RecordStore::Locked& f, const QByteArray& log, const EditAuthor& who,
+                      const std::vector<Derivation>& found = {})
+{
+    QByteArray out = log;
+    const std::vector<AuditEntry> entries = parseAuditLog(log);
+    for (const AuditEntry& e : entries) {
+        if (e.state != AuditEntry::State::Unfinished)
+            continue;
+        const std::optional<bool> happened = rewriteHappened(f, e);
+        if (!happened)
+            continue;
+        out = withState(out, e.number, *happened ? AuditEntry::State::Done : AuditEntry::State::Cancelled);
+        out = withNote(out, QString(), e.number,
+                       (*happened ? QStringLiteral("書き換えは終わっていました") : QStringLiteral("書き換えは途中で止まっていました"))
+                           + QStringLiteral("（%1 が確かめました）").arg(whoText(who)));
     }
+    if (!entries.empty()) {
+        const AuditEntry& last = entries.back();
+        if (last.state == AuditEntry::State::Done && last.newDigest.isEmpty())
+            for (const Derivation& d : found)
+                if (sameChange(d, last)) {
+                    out = withState(out, last.number, AuditEntry::State::Cancelled);
+                    out = withNote(out, QString(), last.number,
+                                   QStringLiteral("この変更は書き換えの途中で止まったため、成績ファイルには"
+                                                  "入っていません（%1 が確かめました）")
+                                       .arg(whoText(who)));
+                    break;
+                }
+    }
+    return out;
+}
+
+// Settles the change log of `path` under the file's lock, waiting a moment at most. False when
+// the file could not be had.
+bool settleLogOf(RecordStore& store, const QString& path, const EditAuthor& who,
+                 const std::vector<Derivation>& found = {})
+{
+    const QString logName = auditLogName(QFileInfo(path).fileName());
+    for (int tries = 0; tries < 8; ++tries) {
+        QString error;
+        Status s = Status::Failed;
+        try {
+            s = store.exclusive(
+                path,
+                [&](RecordStore::Locked& f) {
+                    const std::optional<QByteArray> log = f.readBeside(logName);
+                    if (!log)
+                        return;
+                    const QByteArray settled = settledLog(f, *log, who, found);
+                    if (settled != *log)
+                        f.writeBeside(logName, settled);
+                },
+                &error);
+        } catch (const DataError&) {
+            return false;
+        }
+        if (s == Status::Ok)
+            return true;
+        if (s != Status::Busy)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -200,6 +263,7 @@ AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
     AuditEntry entry;
     entry.action = AuditEntry::Action::Change;
     entry.pc = who.pc;
+    entry.account = who.account;
     entry.time = who.now;
     return run(
         [&](const QByteArray& records, const std::vector<AuditEntry>&) {
@@ -214,6 +278,7 @@ AuditEntry RecordEditor::remove(qint64 number, const ResultRecord& opened, const
     AuditEntry entry;
     entry.action = AuditEntry::Action::Delete;
     entry.pc = who.pc;
+    entry.account = who.account;
     entry.time = who.now;
     return run(
         [&](const QByteArray& records, const std::vector<AuditEntry>&) {
@@ -229,6 +294,7 @@ AuditEntry RecordEditor::restore(int entryNumber, const EditAuthor& who)
     entry.action = AuditEntry::Action::Restore;
     entry.restores = entryNumber;
     entry.pc = who.pc;
+    entry.account = who.account;
     entry.time = who.now;
     return run(
         [&](const QByteArray& records, const std::vector<AuditEntry>& log) {
@@ -238,17 +304,29 @@ AuditEntry RecordEditor::restore(int entryNumber, const EditAuthor& who)
                 throw EditRefused(QFileInfo(auditLogPath()).fileName(), QString(),
                                   QStringLiteral("変更記録に [%1] はありません").arg(entryNumber));
             const AuditEntry& undone = *it;
+            const QString logFile = QFileInfo(auditLogPath()).fileName();
+            if (undone.state != AuditEntry::State::Done)
+                throw EditRefused(logFile, QString(),
+                                  undone.state == AuditEntry::State::Cancelled
+                                      ? QStringLiteral("[%1] の変更は書き換えが途中で止まったため成績ファイルに入っておらず、"
+                                                       "元に戻すものはありません")
+                                            .arg(entryNumber)
+                                      : QStringLiteral("[%1] の変更が成績ファイルに入ったかどうか確かめられません"
+                                                       "（成績ファイルが書き換えの前とも後とも違います）。元に戻しませんでした")
+                                            .arg(entryNumber));
+            const std::vector<int> undoneOnes = undoneEntries(log);
+            if (std::find(undoneOnes.begin(), undoneOnes.end(), entryNumber) != undoneOnes.end())
+                throw EditRefused(logFile, QString(),
+                                  QStringLiteral("[%1] はもう元に戻してあります").arg(entryNumber));
             if (undone.after && undone.before)
                 return Edit{Edit::Kind::Replace, placeOf(m_path, records, undone), *undone.before};
             if (undone.after)
                 return Edit{Edit::Kind::Remove, placeOf(m_path, records, undone), {}};
             if (!undone.before)
-                throw EditRefused(QFileInfo(auditLogPath()).fileName(), QString(),
+                throw EditRefused(logFile, QString(),
                                   QStringLiteral("[%1] には元のレコードが書かれていません").arg(entryNumber));
-            if (!numbersOf(records, *undone.before).empty())
-                refuse(m_path, undone.recordNumber,
-                       QStringLiteral("[%1] で消したレコードはもうファイルにあります。元に戻しませんでした")
-                           .arg(entryNumber));
+            // The record deleted goes back to its place, even when records like it stand
+            // elsewhere (old files can hold exact duplicates): the log says it was removed there.
             const qint64 at = std::clamp<qint64>(undone.recordNumber, 1, countOf(records) + 1);
             return Edit{Edit::Kind::Insert, at, *undone.before};
         },
@@ -261,13 +339,19 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
     const QString name = info.fileName();
     const QString folder = info.absolutePath();
     const QString logName = auditLogName(name);
+    const EditAuthor who{entry.pc, entry.time, entry.account};
     const auto underLock = [&](RecordStore::Rewriting& rewriting, RecordStore::Locked& f) {
         setFragmentAside(f, name);
         const qint64 n = f.length() / kSize;
         const QByteArray records = f.readAt(0, n * kSize);
         if (records.size() != n * kSize)
             throw DataError(m_path, QString(), QStringLiteral("成績ファイルを読みきれません"));
-        const QByteArray log = f.readBeside(logName).value_or(QByteArray());
+        // Entries left unfinished by a rewrite cut short are settled before the file changes
+        // again (afterwards the file could no longer tell).
+        const QByteArray read = f.readBeside(logName).value_or(QByteArray());
+        const QByteArray log = settledLog(f, read, who);
+        if (log != read)
+            f.writeBeside(logName, log);
         const std::vector<AuditEntry> entries = parseAuditLog(log);
         const Edit edit = plan(records, entries);
         entry.number = nextEntryNumber(entries);
@@ -278,19 +362,33 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
             entry.before = recordAt(records, edit.at);
         if (edit.kind != Edit::Kind::Remove)
             entry.after = edit.record;
-        // The new file complete and on the disk, then the log, then the new file in place: a
-        // change in the log that is not in the file is always a rewrite cut short, and the next
-        // rewrite finds it whole in the rewrite file and says so in the log.
-        rewriting.write(applyEdit(records, edit));
-        f.writeBeside(logName, withEntry(log, name, entry));
+        const QByteArray newFile = applyEdit(records, edit);
+        entry.oldLength = records.size();
+        entry.oldDigest = auditDigest(records);
+        entry.newLength = newFile.size();
+        entry.newDigest = auditDigest(newFile);
+        entry.state = AuditEntry::State::Unfinished;
+        // The new file complete and on the disk, then the log entry marked unfinished, then the
+        // new file in place and the mark taken off: an entry without the mark is always a change
+        // in the file, and one that keeps it is settled by the file itself.
+        rewriting.write(newFile);
+        const QByteArray withIt = withEntry(log, name, entry);
+        f.writeBeside(logName, withIt);
         try {
             rewriting.putInPlace(m_path);
         } catch (const DataError&) {
             try {
-                f.writeBeside(logName, log.isEmpty() ? auditLogHeader(name) : log);
+                f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Cancelled));
             } catch (const DataError&) {
+                // Still marked unfinished: the next rewrite sees the old file and cancels it.
             }
             throw;
+        }
+        entry.state = AuditEntry::State::Done;
+        try {
+            f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Done));
+        } catch (const DataError&) {
+            // The change is made; the next rewrite sees the new file and takes the mark off.
         }
     };
     persist(
@@ -298,7 +396,10 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
             return m_store.rewrite(
                 QDir(folder).filePath(rewriteFileName()),
                 [&](RecordStore::Rewriting& rewriting) {
-                    settleLeftover(rewriting, m_store, folder, {entry.pc, entry.time});
+                    if (settleLeftover(rewriting, m_store, folder, who).deferred)
+                        throw DataError(QDir(folder).filePath(rewriteFileName()), QString(),
+                                        QStringLiteral("前に途中で止まった書き換えのファイルを、ほかのパソコンが成績ファイルを"
+                                                       "使い続けているため片付けられません。しばらくしてからもう一度してください"));
                     persist([&](QString* e) {
                         return m_store.exclusive(
                             m_path, [&](RecordStore::Locked& f) { underLock(rewriting, f); }, e);
@@ -341,6 +442,7 @@ LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& s
     if (left.isEmpty())
         return out;
     out.found = true;
+    bool busy = false;
     const QDir dir(resultsFolder);
     for (const QString& name : dir.entryList({QStringLiteral("成績累積データ*.dat")}, QDir::Files, QDir::Name)) {
         if (name == rewriteFileName())
@@ -352,14 +454,25 @@ LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& s
             if (w.status != Status::Busy)
                 break;
         }
+        if (w.status == Status::Busy) {
+            busy = true;
+            continue;
+        }
         if (w.status != Status::Ok)
             continue; // cannot be compared now: the leftover is not taken for a copy of it
         const std::vector<Derivation> found = derivations(left, w.bytes);
         if (found.empty())
             continue;
-        noteUnfinished(store, path, found, who);
+        // The log of that file says whether the change happened; when the file cannot be had
+        // now, its entry stays unfinished and is settled before its next rewrite.
+        settleLogOf(store, path, who, found);
         rewriting.clearLeftover({});
         out.resultsFile = path;
+        return out;
+    }
+    if (busy) {
+        // It may be a rewrite of the file another PC holds: settled when that file is free.
+        out.deferred = true;
         return out;
     }
     // Not a rewrite of any file here (the program of another kind of PC, or a file that has
@@ -373,6 +486,11 @@ LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& s
     rewriting.clearLeftover(keep);
     out.keptAs = keep;
     return out;
+}
+
+bool settleChangeLog(RecordStore& store, const QString& resultsPath, const EditAuthor& who)
+{
+    return settleLogOf(store, resultsPath, who);
 }
 
 LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& resultsFolder,

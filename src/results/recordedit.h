@@ -5,17 +5,23 @@
 // Every change runs while this program holds the folder's rewrite file and the results file's
 // exclusive lock (the lock that appends take). Under the lock the record at the position is
 // read again and compared with the record the teacher opened: when another PC changed the file
-// meanwhile, nothing is written (EditRefused). Otherwise the change goes into the change log
-// first and then the complete new file is kept in the folder's rewrite file, flushed, and
-// written over the old file in place (the store's journal); an appender waiting for the file
-// then writes after the new content. A program killed at any moment leaves the old file or the
-// new one whole (or the journal that finishes it), and every record appended before, during or
-// after.
+// meanwhile, nothing is written (EditRefused). Otherwise the complete new content is kept in the
+// folder's rewrite file and flushed, the change goes into the change log marked unfinished, the
+// new content is written over the old file in place (the store's journal) and the mark is taken
+// off; an appender waiting for the file then writes after the new content. A program killed at
+// any moment leaves the old file or the new one whole (or the journal that finishes it), and
+// every record appended before, during or after.
+//
+// The change log only tells of changes that happened. An entry still marked unfinished (its
+// program stopped between the log and the end of the rewrite) is settled under the results
+// file's lock before that file's next rewrite, and when the leftover of its rewrite is settled:
+// the file shows whether the new content went in place (auditlog.h), and the entry is marked
+// finished or cancelled.
 //
 // What a rewrite cut short leaves in "成績累積データtemp.dat" is settled before the next
 // rewrite and at the start of the program: when it is no more than one of the folder's results
 // files with one record changed, deleted or added (a change that did not happen), it is emptied
-// and the change log says so; anything else is kept beside it under a name of its own.
+// and that file's log is settled; anything else is kept beside it under a name of its own.
 
 #include "results/auditlog.h"
 #include "results/resultsfile.h"
@@ -35,6 +41,7 @@ public:
 struct EditAuthor {
     QString pc;
     QDateTime now;
+    QString account; // the operating-system account
 };
 
 // The name of the rewrite file, one per folder of results files.
@@ -58,8 +65,9 @@ public:
     // Deletes record `number`, which must still be `opened`; the records after it move up one.
     AuditEntry remove(qint64 number, const ResultRecord& opened, const EditAuthor& who);
     // Undoes entry `entryNumber` of the change log: a changed record gets its old contents back
-    // (wherever it has moved), a deleted record goes back to its place, a record put back is
-    // deleted again. Refused when the file no longer holds what the entry left.
+    // (wherever it has moved), a deleted record goes back to its place (whatever records like it
+    // stand elsewhere), a record put back is deleted again. Refused when the entry made no change
+    // (cancelled), was undone already, or the file no longer holds what the entry left.
     AuditEntry restore(int entryNumber, const EditAuthor& who);
 
     // The change log as written so far (empty when there is none).
@@ -101,12 +109,16 @@ struct LeftoverOutcome {
     bool found = false;     // it held something
     QString resultsFile;    // the results file it was a rewrite of (emptied then)
     QString keptAs;         // otherwise: the name it was kept under, beside it
+    bool deferred = false;  // left as it was: a results file it may belong to was busy
 };
 
 // Settles the leftover of a rewrite cut short in the folder of `resultsFolder`'s results files,
 // when no other program is rewriting there. Throws DataError when it cannot be set aside.
 LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& resultsFolder,
                                       const EditAuthor& who);
+// Settles the unfinished entries of `resultsPath`'s change log, waiting a moment at most for the
+// file's lock. False when the file could not be had (they stay unfinished for the next try).
+bool settleChangeLog(RecordStore& store, const QString& resultsPath, const EditAuthor& who);
 // The same while the rewrite file is held.
 LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& store,
                                const QString& resultsFolder, const EditAuthor& who);

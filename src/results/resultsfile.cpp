@@ -149,6 +149,9 @@ qint64 findMoved(RecordStore::Locked& file, qint64 offset, const QByteArray& rec
 void ResultsFile::underLock(RecordStore::Locked& file, AppendOutcome& out) const
 {
     constexpr qint64 kSize = ResultRecord::kSize;
+    // From the note to the last record dropped, no other PC of this account keeps, drops or
+    // delivers these records.
+    const PendingRecords::Hold hold(*m_pending);
     if (const auto note = m_pending->note(m_path)) {
         // How many of the noted records landed at their place (or where a correction of the
         // file moved them), and how many of them are still at the front of the pending file
@@ -187,13 +190,15 @@ AppendOutcome ResultsFile::append(const ResultRecord& record) const
     const QByteArray bytes = record.encode();
     AppendOutcome out;
     QString error;
+    QString keptError;
     bool kept = false;
     if (m_pending) {
         // Kept first, so that the record survives whatever happens to this program from here.
         try {
             m_pending->add(m_path, bytes);
             kept = true;
-        } catch (const DataError&) {
+        } catch (const DataError& e) {
+            keptError = e.text();
         }
     }
     RecordStore::Status status;
@@ -226,8 +231,12 @@ AppendOutcome ResultsFile::append(const ResultRecord& record) const
         return out;
     if (status == RecordStore::Status::Busy)
         error = QStringLiteral("ほかのパソコンが成績ファイルを使い続けています");
-    if (!kept)
-        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めません: %1").arg(error));
+    if (!kept) {
+        QString why = error;
+        if (!keptError.isEmpty())
+            why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + keptError;
+        throw DataError(m_path, QString(), QStringLiteral("成績ファイルに書き込めず、このパソコンにも保管できません: %1").arg(why));
+    }
     AppendOutcome pending;
     pending.keptPending = true;
     pending.why = error;

@@ -149,6 +149,8 @@ public:
     // neither written nor kept.
     qint64 appendRecord(int studentNumber, int level, int resultTime, const QDateTime& now,
                         const QString& orgCode) const;
+    // The same, telling where the record went: written, or kept pending (only once it is on this
+    // PC's disk). Throws DataError when it can be neither written nor kept.
     AppendOutcome append(const ResultRecord& record) const;
 
     // Writes the records kept pending for this file, if any, without waiting for another PC

@@ -512,10 +512,16 @@ AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const 
         f.newPersonalBest = true;
         tables.setPersonalBest(level, student, resultTime);
     }
-    const AppendOutcome out =
-        file.append(ResultRecord::make(now, student, level, resultTime, orgCode));
-    f.recordNumber = out.recordNumber;
-    f.keptPending = out.keptPending;
+    try {
+        const AppendOutcome out = file.append(ResultRecord::make(now, student, level, resultTime, orgCode));
+        f.recordNumber = out.recordNumber;
+        f.keptPending = out.keptPending;
+        f.why = out.why;
+    } catch (const DataError& e) {
+        // Neither written nor kept: the finish screen says so plainly.
+        f.notSaved = true;
+        f.why = e.text();
+    }
     if (resultTime < tables.overallBest(level)) {
         f.newOverallBest = true;
         tables.setOverallBest(level, resultTime);

@@ -144,11 +144,14 @@ struct AttemptFlags {
     bool newOverallBest = false;
     qint64 recordNumber = 0;      // where the record landed; 0 when kept pending
     bool keptPending = false;     // kept on this PC, to be written to the file later
+    bool notSaved = false;        // neither written nor kept: the result is lost
+    QString why;                  // why it was kept or lost
 };
 
 // recordAttempt: the end of a recorded attempt. Updates the best tables of the last
-// aggregation and appends the record, or keeps it pending when the file has pending records
-// (DataError when it can be neither written nor kept).
+// aggregation and appends the record, or keeps it pending when the file has pending records;
+// when it can be neither written nor kept, the flags say so (`notSaved`). DataError for a
+// level, student or result that cannot be recorded at all.
 AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
                            int level, int student, int resultTime, const QDateTime& now,
                            const QString& orgCode);

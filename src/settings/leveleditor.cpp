@@ -1,8 +1,10 @@
 #include "settings/leveleditor.h"
 
 #include "fieldfile/dataerror.h"
+#include "fieldfile/fieldwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace kz {
@@ -84,8 +86,14 @@ QString LevelEditor::explanation(int column)
 
 void LevelEditor::load(const QString& path)
 {
-    const LevelTable table = loadLevelTableFile(path, path);
+    // The stamp and the grid come from the same bytes, so that a save compares with exactly
+    // what the teacher sees.
+    const CatalogueRead read = readCatalogueFile(path);
+    if (read.unreadable)
+        throw DataError(path, QString(), QStringLiteral("読み込めません（%1）").arg(read.error));
+    const LevelTable table = read.bytes ? loadLevelTableBytes(*read.bytes, path) : loadLevelTableFile(path, path);
     m_path = path;
+    m_loaded = read.stamp;
     m_rows.assign(1, headers());
     for (int r = 1; r < table.rowsRead; ++r)
         m_rows.push_back(QStringList{QString::number(r)} + table.level(r).setting.cells);
@@ -269,29 +277,88 @@ LevelTable LevelEditor::table() const
     return t;
 }
 
-bool LevelEditor::save(QString* error)
+QString settingstext::changedElsewhere(const FileStamp& now, const QString& backupName)
 {
+    const QString what =
+        now.exists ? QStringLiteral("この画面で表を読み込んだ後に、別のパソコンでこの表が記録されています（%1）。")
+                         .arg(now.modified.toString(QStringLiteral("M月d日 H:mm")))
+                   : QStringLiteral("この画面で表を読み込んだ後に、表のファイルが消されています。");
+    return what
+           + QStringLiteral("\n\n読み直す: 今の表を読み込みます。この画面での変更はなくなります。"
+                            "\n上書きする: この画面の表で記録します。別のパソコンでの変更はなくなります"
+                            "（その表は「%1」に残ります）。"
+                            "\nやめる: 記録しません。")
+                 .arg(backupName);
+}
+
+QString settingstext::saved(const QString& backupName)
+{
+    if (backupName.isEmpty())
+        return QStringLiteral("記録しました。");
+    return QStringLiteral("記録しました。記録する前の表は「%1」に残してあります。").arg(backupName);
+}
+
+LevelSave LevelEditor::save(CatalogueLock& lock, bool overwrite)
+{
+    LevelSave out;
     if (const std::optional<BadCell> bad = firstBadCell()) {
         moveTo(bad->row, bad->column);
-        *error = bad->message + QStringLiteral("\n記録していません。");
-        return false;
+        out.status = LevelSave::Status::BadCell;
+        out.message = bad->message + QStringLiteral("\n記録していません。");
+        return out;
     }
-    if (QFile::exists(m_path)) {
-        const QString backup = m_path + QStringLiteral(".bak");
-        QFile::remove(backup + QStringLiteral(".new"));
-        if (!QFile::copy(m_path, backup + QStringLiteral(".new"))
-            || (QFile::exists(backup) && !QFile::remove(backup))
-            || !QFile::rename(backup + QStringLiteral(".new"), backup)) {
-            *error = QStringLiteral("前の表を %1 に残せないため、記録していません。").arg(backup);
-            return false;
+    const QString backup = backupFileFor(m_path);
+    const QString shown = QFileInfo(m_path).fileName();
+    const auto work = [&] {
+        const CatalogueRead now = readCatalogueFile(m_path);
+        if (now.unreadable) {
+            out.message = QStringLiteral("%1: 今の表を読めないため、記録しませんでした（%2）").arg(shown, now.error);
+            return;
         }
+        if (!overwrite && !now.stamp.sameContentAs(m_loaded)) {
+            out.status = LevelSave::Status::ChangedElsewhere;
+            out.stamp = now.stamp;
+            return;
+        }
+        QString error;
+        // The table being replaced, whole, beside it; without that copy nothing is replaced.
+        if (now.bytes && !replaceFileContents(backup, *now.bytes, &error)) {
+            out.message = QStringLiteral("前の表を「%1」に残せないため、記録していません。\n%2")
+                              .arg(QFileInfo(backup).fileName(), error);
+            return;
+        }
+        if (!saveLevelTable(table(), m_path, &error)) {
+            out.message = error + QStringLiteral("\n表は前のままです。");
+            return;
+        }
+        const CatalogueRead written = readCatalogueFile(m_path);
+        out.status = LevelSave::Status::Saved;
+        out.stamp = written.stamp;
+        if (now.bytes)
+            out.backup = QFileInfo(backup).fileName();
+    };
+    QString error;
+    switch (lock.hold(lockFileFor(m_path), work, &error)) {
+    case CatalogueLock::Status::Ok:
+        break;
+    case CatalogueLock::Status::Busy:
+        out.status = LevelSave::Status::Busy;
+        out.message = QStringLiteral("別のパソコンがこの表を記録しているところです。少し待ってから、"
+                                     "もう一度「更新記録」を押してください。");
+        return out;
+    case CatalogueLock::Status::Failed:
+        out.status = LevelSave::Status::Failed;
+        out.message = QStringLiteral("%1: 表の記録の鍵を取れないため、記録していません（%2）")
+                          .arg(QFileInfo(lockFileFor(m_path)).fileName(), error);
+        return out;
     }
-    if (!saveLevelTable(table(), m_path, error))
-        return false;
+    if (out.status != LevelSave::Status::Saved)
+        return out;
+    m_loaded = out.stamp;
     m_changed = false;
     for (auto& row : m_marks)
         std::fill(row.begin(), row.end(), false);
-    return true;
+    return out;
 }
 
 } // namespace kz

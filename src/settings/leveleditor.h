@@ -2,8 +2,14 @@
 // The level settings editor's grid (FrmTimeData renders it): one row per level of the content's
 // "タイム回数データN.txt", the entry box over the current cell, its keys, the yellow marks and the
 // changed flag, and saving a table that every reader can still read.
+//
+// "更新記録" runs under the table's lock (a lock file beside it, "タイム回数データN.txt.lock",
+// taken like the catalogue's): the file is compared with what this editor loaded, and when
+// another PC saved it in between nothing is written unless the teacher chose to overwrite. The
+// table it replaces is first kept whole as "タイム回数データN.txt.bak".
 
 #include "config/leveltable.h"
+#include "worksheet/cataloguefile.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +26,30 @@ inline QString keyHelp() { return QStringLiteral("スペース：セルクリア
 inline QString pleaseWait() { return QStringLiteral("Just a moment,please."); }
 inline QString saveQuestion() { return QStringLiteral("データが変更されています。記録しますか？"); }
 inline QString frequencyCaption() { return QStringLiteral("現在までの成績度数分布"); }
+inline QStringList changedElsewhereChoices()
+{
+    return {QStringLiteral("読み直す"), QStringLiteral("上書きする"), QStringLiteral("やめる")};
+}
+// The question when another PC saved the table after this editor loaded it.
+QString changedElsewhere(const FileStamp& now, const QString& backupName);
+// Said after a save: where the table it replaced is kept.
+QString saved(const QString& backupName);
 } // namespace settingstext
+
+// What "更新記録" did.
+struct LevelSave {
+    enum class Status {
+        Saved,            // the new table is in place; `backup` holds the one it replaced
+        BadCell,          // a cell a reader could not use is made current; nothing written
+        ChangedElsewhere, // another PC saved after the load; nothing written; `stamp` is the file's
+        Busy,             // another PC is saving the table just now; nothing written
+        Failed,           // nothing written (the old table whole); `message` says why
+    };
+    Status status = Status::Failed;
+    QString message;  // BadCell, Busy, Failed: for the teacher
+    QString backup;   // Saved: the backup's file name; empty when there was no table before
+    FileStamp stamp;
+};
 
 class LevelEditor {
 public:
@@ -85,15 +114,22 @@ public:
     // that has a worksheet (what the running program uses).
     LevelSetting settingOf(int row) const;
 
-    // "更新記録": checks every cell, keeps the previous file as "<file>.bak" and replaces the
-    // file by a complete new copy; clears the changed flag and the marks. False with a Japanese
-    // message (and the bad cell made current) when nothing was written.
-    bool save(QString* error);
+    // The lock file and the backup of the table at `path`.
+    static QString lockFileFor(const QString& path) { return path + QStringLiteral(".lock"); }
+    static QString backupFileFor(const QString& path) { return path + QStringLiteral(".bak"); }
+    // What the file held when it was last loaded or saved here.
+    const FileStamp& loadedStamp() const { return m_loaded; }
+
+    // "更新記録": checks every cell; then, holding `lock` on the table's lock file, compares the
+    // file with what was loaded (unless `overwrite`), keeps the table it replaces as the backup
+    // and replaces the file by a complete new copy. Saved clears the changed flag and the marks.
+    LevelSave save(CatalogueLock& lock, bool overwrite = false);
 
 private:
     void copyDown();
 
     QString m_path;
+    FileStamp m_loaded;
     std::vector<QStringList> m_rows;       // [0] = headers; each row has kColumns cells
     std::vector<std::vector<bool>> m_marks;
     std::vector<std::pair<int, int>> m_derived; // [level - 1]: target and minimum time

@@ -6,13 +6,13 @@
 
 #include "config/configuration.h"
 #include "fieldfile/dates.h"
+#include "platform/account.h"
 #include "platform/filelock.h"
 #include "results/datalist.h"
 #include "results/recordedit.h"
 #include "worksheet/catalogue.h"
 
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QTextStream>
 #include <climits>
 #include <memory>
@@ -111,7 +111,7 @@ struct DataFile {
 
 EditAuthor author(const Options& o)
 {
-    return {QSysInfo::machineHostName() + QStringLiteral("（kanrenzu-tool）"), o.now};
+    return editAuthorHere(o.now, QStringLiteral("kanrenzu-tool"));
 }
 
 QStringList recordCells(const QString& which, qint64 number, const ResultRecord& r)
@@ -174,10 +174,10 @@ int cmdAudit(const Options& o, QTextStream& out, QTextStream& err)
     if (a.positional.size() != 1)
         throw UsageProblem{QStringLiteral("audit には内容の番号を一つ指定してください")};
     DataFile data(o, a.positional[0], err);
-    writeRow(out, QString("entry time pc action record before after notes").split(u' '));
+    writeRow(out, QString("entry time pc account action state record before after notes").split(u' '));
     for (const AuditEntry& e : data.editor->auditLog())
         writeRow(out, {QString::number(e.number), e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.pc,
-                       auditActionText(e), QString::number(e.recordNumber),
+                       e.account, auditActionText(e), auditStateText(e), QString::number(e.recordNumber),
                        e.before ? auditRecordText(*e.before) : QString(),
                        e.after ? auditRecordText(*e.after) : QString(), e.notes.join(QStringLiteral(" / "))});
     return Ok;

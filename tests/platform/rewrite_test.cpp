@@ -15,6 +15,7 @@
 #include <csignal>
 #include <grp.h>
 #include <optional>
+#include <fcntl.h>
 #include <map>
 #include <random>
 #include <set>
@@ -27,7 +28,8 @@ namespace kz {
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(9, 0));
-const EditAuthor kTeacher{QStringLiteral("kyoushitsu-1"), QDateTime(QDate(2026, 12, 13), QTime(8, 0))};
+const EditAuthor kTeacher{QStringLiteral("kyoushitsu-1"), QDateTime(QDate(2026, 12, 13), QTime(8, 0)),
+                          QStringLiteral("sensei1")};
 constexpr int kBaseStudent = 1;   // the records that the rewriting program changes and deletes
 constexpr int kAppendStudent = 2; // the records that other processes append, never touched
 
@@ -429,6 +431,21 @@ TEST_P(RewriteKilled, AtAnyMomentLeavesAWholeFileWithEveryAppend)
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, kStudent.uid); // the same file, corrected in place
     }
+
+    // The change log tells exactly the deletions that happened, once its last entry is settled
+    // (a kill after the rename leaves no leftover, only the entry's mark).
+    PosixRecordStore store;
+    ASSERT_TRUE(settleChangeLog(store, path, kTeacher));
+    int deletions = 0;
+    for (const AuditEntry& e : RecordEditor(store, path).auditLog()) {
+        EXPECT_NE(e.state, AuditEntry::State::Unfinished) << "entry " << e.number;
+        if (e.state == AuditEntry::State::Done && e.action == AuditEntry::Action::Delete)
+            ++deletions;
+    }
+    int bases = 0;
+    for (const ResultRecord& r : recordsOf(path))
+        bases += r.studentNumber == kBaseStudent;
+    EXPECT_EQ(deletions, kBase - bases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, RewriteKilled,
@@ -464,6 +481,131 @@ TEST(RewriteLeftover, AChangeThatNeverReachedTheFileIsDroppedAndTheLogSaysSo)
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log[0].notes.size(), 1);
     EXPECT_TRUE(log[0].notes[0].startsWith(QStringLiteral("この変更は書き換えの途中で止まったため")));
+}
+
+// A deletion of record 5 of 6 that stopped after its log entry: before its new file went in place
+// (the leftover still holds it) or after (the file is the new one). One record was appended since.
+struct CutShort {
+    test::TestTree tree;
+    QString path;
+    QByteArray oldFile, newFile;
+
+    explicit CutShort(bool renamed)
+    {
+        path = writeBase(tree, 6);
+        oldFile = tree.readBytes(QStringLiteral("成績累積データ1.dat"));
+        newFile = applyEdit(oldFile, {RecordEditor::Edit::Kind::Remove, 5, {}});
+        AuditEntry entry;
+        entry.number = 1;
+        entry.time = kTeacher.now;
+        entry.pc = kTeacher.pc;
+        entry.account = QStringLiteral("sensei1");
+        entry.action = AuditEntry::Action::Delete;
+        entry.recordNumber = 5;
+        entry.before = base(4);
+        entry.state = AuditEntry::State::Unfinished;
+        entry.oldLength = oldFile.size();
+        entry.oldDigest = auditDigest(oldFile);
+        entry.newLength = newFile.size();
+        entry.newDigest = auditDigest(newFile);
+        tree.writeBytes(auditLogName(QStringLiteral("成績累積データ1.dat")),
+                        withEntry({}, QStringLiteral("成績累積データ1.dat"), entry));
+        if (!renamed)
+            tree.writeBytes(rewriteFileName(), newFile);
+        tree.writeBytes(QStringLiteral("成績累積データ1.dat"), (renamed ? newFile : oldFile) + appended(1).encode());
+    }
+    QByteArray file() const { return tree.readBytes(QStringLiteral("成績累積データ1.dat")); }
+    QString logText() const
+    {
+        return QString::fromUtf8(tree.readBytes(auditLogName(QStringLiteral("成績累積データ1.dat"))));
+    }
+};
+
+TEST(RewriteLeftover, AnEntryCutShortAndSettledWhileAnotherPcHoldsTheFileNeverClaimsTheChange)
+{
+    CutShort cut(false);
+    PosixRecordStore store;
+    {
+        // Another PC holds the results file all through the settling at start-up.
+        const int held = ::open(QFile::encodeName(cut.path).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_TRUE(FileLock::acquire(held, FileLock::Mode::Exclusive));
+        const LeftoverOutcome left = settleRewriteLeftover(store, cut.tree.root(), kTeacher);
+        ::close(held);
+        EXPECT_TRUE(left.deferred);
+        EXPECT_TRUE(left.keptAs.isEmpty());
+        EXPECT_TRUE(leftoverMessage(left).isEmpty());
+    }
+    EXPECT_EQ(cut.file(), cut.oldFile + appended(1).encode()) << "record 5 is still there";
+    EXPECT_TRUE(cut.logText().contains(QStringLiteral("消去  レコード 5  （未完了）\r\n"))) << cut.logText().toStdString();
+
+    // Undoing the entry first settles it: the deletion never happened, so nothing is undone.
+    RecordEditor editor(store, cut.path);
+    try {
+        editor.restore(1, kTeacher);
+        ADD_FAILURE() << "a change that never happened was undone";
+    } catch (const EditRefused& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("成績ファイルに入っておらず"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(cut.file(), cut.oldFile + appended(1).encode());
+    const std::vector<AuditEntry> log = editor.auditLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].state, AuditEntry::State::Cancelled);
+    EXPECT_TRUE(cut.logText().contains(QStringLiteral("消去  レコード 5  （取り消し: ")));
+    EXPECT_FALSE(QFile::exists(cut.tree.path(rewriteFileName())));
+    EXPECT_TRUE(QDir(cut.tree.root()).entryList({QStringLiteral("*残り*")}).isEmpty());
+}
+
+TEST(RewriteLeftover, AnUnfinishedEntryIsSettledByTheFileBeforeItsNextRewrite)
+{
+    const struct {
+        const char* name;
+        bool renamed;
+        AuditEntry::State settled;
+    } cases[] = {{"stopped before the new file went in place", false, AuditEntry::State::Cancelled},
+                 {"stopped after the new file went in place", true, AuditEntry::State::Done}};
+    for (const auto& c : cases) {
+        CutShort cut(c.renamed);
+        PosixRecordStore store;
+        // The next rewrite of the file (here a change of record 1) settles the entry first.
+        RecordEditor editor(store, cut.path);
+        ResultRecord edited = base(0);
+        edited.resultTime = 1;
+        editor.change(1, base(0), edited, kTeacher);
+        const std::vector<AuditEntry> log = editor.auditLog();
+        ASSERT_EQ(log.size(), 2u) << c.name;
+        EXPECT_EQ(log[0].state, c.settled) << c.name;
+        EXPECT_EQ(log[1].state, AuditEntry::State::Done) << c.name;
+        EXPECT_EQ(log[1].account, kTeacher.account) << c.name;
+        EXPECT_EQ(recordsOf(cut.path).size(), c.renamed ? 6u : 7u) << c.name;
+        EXPECT_FALSE(QFile::exists(cut.tree.path(rewriteFileName()))) << c.name;
+        if (c.renamed) {
+            editor.restore(1, kTeacher); // the deletion happened: undone, at its place
+            EXPECT_EQ(recordsOf(cut.path)[4], base(4)) << c.name;
+        }
+    }
+}
+
+// Old files can hold exact duplicates: the record a deletion removed goes back to where it was.
+TEST(RecordEditorOnDisk, ADeletedRecordGoesBackToItsPlaceWhateverDuplicatesStandElsewhere)
+{
+    test::TestTree tree;
+    QByteArray bytes;
+    for (int i : {0, 1, 2, 1, 3})
+        bytes += base(i).encode();
+    const QString path = tree.writeBytes(QStringLiteral("成績累積データ1.dat"), bytes);
+    PosixRecordStore store;
+    RecordEditor editor(store, path);
+    editor.remove(2, base(1), kTeacher);
+    editor.restore(1, kTeacher);
+    EXPECT_EQ(tree.readBytes(QStringLiteral("成績累積データ1.dat")), bytes);
+    try {
+        editor.restore(1, kTeacher);
+        ADD_FAILURE() << "put back twice";
+    } catch (const EditRefused& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("もう元に戻してあります"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(tree.readBytes(QStringLiteral("成績累積データ1.dat")), bytes);
 }
 
 TEST(RewriteLeftover, AnythingElseIsKeptAsideAndTheNextChangeStillWorks)

@@ -8,6 +8,7 @@
 #include "roster/roster.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kz {
@@ -200,6 +201,92 @@ TEST(AuditLog, EntriesAndNotesReadBackAsWritten)
     EXPECT_EQ(read[2], putBack);
     EXPECT_EQ(nextEntryNumber(read), 4);
     EXPECT_EQ(auditActionText(read[2]), QStringLiteral("復元 [2]"));
+}
+
+// An entry of this version names the account and, while its rewrite is under way, says so;
+// settling it rewrites only its first line. A log of an earlier version reads as before.
+TEST(AuditLog, TheAccountAndTheStateOfAnEntryReadBackAndOnlyTheStateChanges)
+{
+    AuditEntry removal;
+    removal.number = 4;
+    removal.time = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22));
+    removal.pc = QStringLiteral("kyoushitsu-2（kanrenzu-tool）");
+    removal.account = QStringLiteral("sensei1");
+    removal.action = AuditEntry::Action::Delete;
+    removal.recordNumber = 5;
+    removal.before = record(1, 3, 30);
+    removal.state = AuditEntry::State::Unfinished;
+    removal.oldLength = 88;
+    removal.oldDigest = auditDigest("old");
+    removal.newLength = 44;
+    removal.newDigest = auditDigest("new");
+    const QString name = QStringLiteral("成績累積データ3.dat");
+    const QByteArray log = withEntry({}, name, removal);
+    EXPECT_TRUE(QString::fromUtf8(log).contains(
+        QStringLiteral("[4] 2026-12-13 14:05:22  PC: kyoushitsu-2（kanrenzu-tool）  ユーザー: sensei1  消去  レコード 5  （未完了）\r\n")));
+    ASSERT_EQ(parseAuditLog(log).size(), 1u);
+    EXPECT_EQ(parseAuditLog(log)[0], removal);
+
+    const struct {
+        const char* name;
+        AuditEntry::State state;
+        const char16_t* suffix;
+    } states[] = {{"done", AuditEntry::State::Done, u"レコード 5\r\n"},
+                  {"cancelled", AuditEntry::State::Cancelled, u"レコード 5  （取り消し: "},
+                  {"unfinished", AuditEntry::State::Unfinished, u"レコード 5  （未完了）\r\n"}};
+    for (const auto& c : states) {
+        const QByteArray settled = withState(log, 4, c.state);
+        EXPECT_TRUE(QString::fromUtf8(settled).contains(QString::fromUtf16(c.suffix))) << c.name;
+        EXPECT_EQ(settled.count('\n'), log.count('\n')) << c.name;
+        AuditEntry expected = removal;
+        expected.state = c.state;
+        EXPECT_EQ(parseAuditLog(settled), std::vector<AuditEntry>{expected}) << c.name;
+        EXPECT_EQ(withState(withState(settled, 4, AuditEntry::State::Unfinished), 4, AuditEntry::State::Done),
+                  withState(log, 4, AuditEntry::State::Done))
+            << c.name;
+    }
+    EXPECT_EQ(withState(log, 9, AuditEntry::State::Done), log);
+
+    const QByteArray old = QByteArray("\xEF\xBB\xBF")
+                           + QStringLiteral("[1] 2026-12-13 14:05:22  PC: kyoushitsu-2  変更  レコード 12\r\n").toUtf8();
+    const std::vector<AuditEntry> read = parseAuditLog(old);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].pc, QStringLiteral("kyoushitsu-2"));
+    EXPECT_TRUE(read[0].account.isEmpty());
+    EXPECT_EQ(read[0].state, AuditEntry::State::Done);
+}
+
+TEST(AuditLog, AnEntryCountsAsUndoneOnlyWhileItsFinishedRestoreIsNotUndoneItself)
+{
+    const auto entry = [](int number, AuditEntry::Action action, int restores = 0,
+                          AuditEntry::State state = AuditEntry::State::Done) {
+        AuditEntry e;
+        e.number = number;
+        e.action = action;
+        e.restores = restores;
+        e.state = state;
+        return e;
+    };
+    using A = AuditEntry::Action;
+    const struct {
+        const char* name;
+        std::vector<AuditEntry> log;
+        std::vector<int> undone;
+    } cases[] = {
+        {"a deletion put back", {entry(1, A::Delete), entry(2, A::Restore, 1)}, {1}},
+        {"putting back undone", {entry(1, A::Delete), entry(2, A::Restore, 1), entry(3, A::Restore, 2)}, {2}},
+        {"put back again",
+         {entry(1, A::Delete), entry(2, A::Restore, 1), entry(3, A::Restore, 2), entry(4, A::Restore, 1)},
+         {1, 2}},
+        {"a cancelled restore undoes nothing",
+         {entry(1, A::Change), entry(2, A::Restore, 1, AuditEntry::State::Cancelled)},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> undone = undoneEntries(c.log);
+        std::sort(undone.begin(), undone.end());
+        EXPECT_EQ(undone, c.undone) << c.name;
+    }
 }
 
 struct DerivationCase {

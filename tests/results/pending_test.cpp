@@ -4,6 +4,7 @@
 #include "memorystore.h"
 #include "testtree.h"
 
+#include "fieldfile/sharedfile.h"
 #include "results/pending.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,39 @@ TEST(KeptRecords, WithoutAPlaceToKeepThemAFailedAppendIsAnError)
     store.writeScript = {Status::Failed};
     EXPECT_THROW(ResultsFile(store, kPath).appendRecord(1, 1, 30, kNow, {}), DataError);
 }
+
+struct FaultCase {
+    const char* name;
+    sharedfile::DeviceFault fault;
+};
+
+class KeptOnlyWhenOnTheDisk : public testing::TestWithParam<FaultCase> {};
+
+// A home folder that is full, over its quota or failing: the record is not told kept, the records
+// kept before stay whole, and once the disk takes writes again everything goes out once.
+TEST_P(KeptOnlyWhenOnTheDisk, OrTheResultIsToldLostAndTheRecordsKeptBeforeStayWhole)
+{
+    Kept k;
+    k.store.writeScript = {Status::NotFound, Status::NotFound, Status::NotFound};
+    k.file().append(ResultRecord::decode(rec(30).constData()));
+    k.file().append(ResultRecord::decode(rec(31).constData()));
+    {
+        const sharedfile::FailingDevice full(GetParam().fault);
+        EXPECT_THROW(k.file().append(ResultRecord::decode(rec(32).constData())), DataError);
+    }
+    EXPECT_EQ(timesIn(k.pending.records(kPath)), (std::vector<int>{30, 31}));
+
+    EXPECT_EQ(k.file().append(ResultRecord::decode(rec(33).constData())).delivered, 2);
+    EXPECT_EQ(timesIn(k.store.bytes), (std::vector<int>{30, 31, 33}));
+    EXPECT_FALSE(k.pending.any(kPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KeptOnlyWhenOnTheDisk,
+    testing::Values(FaultCase{"full_at_once", {0, ENOSPC, false}},
+                    FaultCase{"quota_within_the_new_record", {2 * 44 + 20, EDQUOT, false}},
+                    FaultCase{"flush_fails", {1 << 20, EIO, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeptRecords, AStudentWhoStopsWaitingForAnotherPcHasTheRecordKept)
 {

@@ -16,6 +16,37 @@ namespace {
 using test::TestTree;
 using Key = LevelEditor::Key;
 
+// The table's lock as it is when no other PC saves: the work runs at once. `answer` other than
+// Ok stands for another PC holding it (Busy) or a lock file that cannot be opened (Failed).
+struct FreeLock : CatalogueLock {
+    Status answer = Status::Ok;
+    Status hold(const QString& lockFile, const std::function<void()>& work, QString* error) override
+    {
+        lockFiles << lockFile;
+        if (answer != Status::Ok) {
+            if (error)
+                *error = QStringLiteral("held");
+            return answer;
+        }
+        work();
+        return Status::Ok;
+    }
+    QStringList lockFiles;
+};
+
+// Saves as "更新記録" does without another PC in the way; the message when nothing was saved.
+bool save(LevelEditor& editor, QString* error, bool overwrite = false)
+{
+    FreeLock lock;
+    const LevelSave r = editor.save(lock, overwrite);
+    *error = r.message;
+    return r.status == LevelSave::Status::Saved;
+}
+bool save(LevelEditor&& editor, QString* error, bool overwrite = false)
+{
+    return save(editor, error, overwrite);
+}
+
 const QString kThreeLevels = QStringLiteral("120,600,50,3,1.5,10,500,7,1,,,\n"
                                             "130,650,50,3,1,0,0,7,1,,,\n"
                                             "140,700,60,4,2,0,0,7,1,x,,\n");
@@ -150,7 +181,7 @@ TEST_F(LevelEditorTest, savingWritesTheHeaderAndOneLineOfTwelveUnquotedFieldsPer
     editor.press(Key::Space);
     editor.press(Key::Typed, QStringLiteral("2.5"));
     QString error;
-    ASSERT_TRUE(editor.save(&error)) << error.toStdString();
+    ASSERT_TRUE(save(editor, &error)) << error.toStdString();
     EXPECT_FALSE(editor.changed());
     EXPECT_FALSE(editor.marked(2, 5));
     const QList<QByteArray> lines = bytes().split('\n');
@@ -183,7 +214,7 @@ TEST_P(BadCells, areRefusedByNameAndMadeCurrentAndNothingIsWritten)
     editor.setBoxText(QString::fromUtf16(c.text));
     editor.moveTo(1, 1);
     QString error;
-    EXPECT_FALSE(editor.save(&error));
+    EXPECT_FALSE(save(editor, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("レベル%1").arg(c.row))) << error.toStdString();
     EXPECT_EQ(editor.row(), c.row);
     EXPECT_EQ(editor.column(), c.column);
@@ -207,7 +238,7 @@ TEST_F(LevelEditorTest, emptyCellsAndDecimalsWhereTheyAreReadAreAccepted)
     editor.moveTo(1, 8);
     editor.setBoxText(QStringLiteral("3.5"));
     QString error;
-    EXPECT_TRUE(editor.save(&error)) << error.toStdString();
+    EXPECT_TRUE(save(editor, &error)) << error.toStdString();
     EXPECT_DOUBLE_EQ(editor.settingOf(1).judgeDays, 3.5);
     EXPECT_EQ(editor.settingOf(1).clearPoints, 0);
 }
@@ -220,10 +251,10 @@ TEST_F(LevelEditorTest, aSaveKilledAtAnyMomentLeavesTheOldOrTheNewTableWhole)
     editor.press(Key::Space);
     editor.press(Key::Typed, QStringLiteral("99"));
     QString error;
-    ASSERT_TRUE(LevelEditor(editor).save(&error)) << error.toStdString();
+    ASSERT_TRUE(save(LevelEditor(editor), &error, true)) << error.toStdString();
     const QByteArray written = bytes();
     ASSERT_NE(written, old);
-    ASSERT_TRUE(LevelEditor(unchanged).save(&error));
+    ASSERT_TRUE(save(LevelEditor(unchanged), &error, true));
     ASSERT_EQ(bytes(), old) << "saving the table as read writes the same bytes";
 
     std::mt19937 random(7);
@@ -232,8 +263,8 @@ TEST_F(LevelEditorTest, aSaveKilledAtAnyMomentLeavesTheOldOrTheNewTableWhole)
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
-                LevelEditor(editor).save(&error);
-                LevelEditor(unchanged).save(&error);
+                save(LevelEditor(editor), &error, true);
+                save(LevelEditor(unchanged), &error, true);
             }
         }
         ::usleep(useconds_t(std::uniform_int_distribution<int>(500, 8000)(random)));
@@ -241,6 +272,61 @@ TEST_F(LevelEditorTest, aSaveKilledAtAnyMomentLeavesTheOldOrTheNewTableWhole)
         ::waitpid(child, nullptr, 0);
         const QByteArray now = bytes();
         ASSERT_TRUE(now == old || now == written) << "kill " << kill << ": " << now.toStdString();
+    }
+}
+
+// Two teachers open the table on two PCs; the second to save is asked, not obeyed blindly.
+TEST_F(LevelEditorTest, aTableSavedElsewhereAfterTheLoadIsNotOverwrittenUnlessChosen)
+{
+    const QByteArray original = bytes();
+    LevelEditor other;
+    other.load(path);
+    other.moveTo(1, 1);
+    other.setBoxText(QStringLiteral("111"));
+    editor.moveTo(2, 1);
+    editor.setBoxText(QStringLiteral("222"));
+
+    FreeLock lock;
+    const LevelSave first = other.save(lock);
+    ASSERT_EQ(first.status, LevelSave::Status::Saved) << first.message.toStdString();
+    EXPECT_EQ(first.backup, QStringLiteral("タイム回数データ1.txt.bak"));
+    EXPECT_EQ(tree.readBytes(QStringLiteral("関連図/タイム回数データ1.txt.bak")), original);
+    const QByteArray othersTable = bytes();
+
+    const LevelSave refused = editor.save(lock);
+    EXPECT_EQ(refused.status, LevelSave::Status::ChangedElsewhere);
+    EXPECT_TRUE(refused.stamp.sameContentAs(other.loadedStamp()));
+    EXPECT_EQ(bytes(), othersTable);
+    EXPECT_TRUE(editor.changed()) << "the edits wait for the teacher's choice";
+    EXPECT_TRUE(settingstext::changedElsewhere(refused.stamp, first.backup).contains(first.backup));
+
+    const LevelSave overwritten = editor.save(lock, true);
+    ASSERT_EQ(overwritten.status, LevelSave::Status::Saved);
+    EXPECT_TRUE(bytes().contains("\r\n222,650,"));
+    EXPECT_FALSE(bytes().contains("\r\n111,600,"));
+    EXPECT_EQ(tree.readBytes(QStringLiteral("関連図/タイム回数データ1.txt.bak")), othersTable)
+        << "the table overwritten is the one kept";
+    EXPECT_FALSE(editor.changed());
+    EXPECT_EQ(lock.lockFiles, QStringList(3, LevelEditor::lockFileFor(path)));
+
+    // Saved here, the editor compares with its own save from now on.
+    editor.setBoxText(QStringLiteral("223"));
+    EXPECT_EQ(editor.save(lock).status, LevelSave::Status::Saved);
+}
+
+TEST_F(LevelEditorTest, aLockHeldElsewhereOrUnusableWritesNothing)
+{
+    const QByteArray before = bytes();
+    editor.setBoxText(QStringLiteral("99"));
+    for (const auto answer : {CatalogueLock::Status::Busy, CatalogueLock::Status::Failed}) {
+        FreeLock lock;
+        lock.answer = answer;
+        const LevelSave r = editor.save(lock);
+        EXPECT_EQ(r.status, answer == CatalogueLock::Status::Busy ? LevelSave::Status::Busy
+                                                                  : LevelSave::Status::Failed);
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(bytes(), before);
+        EXPECT_TRUE(editor.changed());
     }
 }
 

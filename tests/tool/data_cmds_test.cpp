@@ -1,6 +1,7 @@
 // kanrenzu-tool's corrections of the results file, run in-process on the demonstration tree:
 // edit-record, delete-record, the change log they leave (audit) and undoing them (restore).
 #include "demotree.h"
+#include "platform/account.h"
 #include "tool/tool.h"
 
 #include <QFile>
@@ -73,16 +74,17 @@ TEST(ToolDataCommands, CorrectDeleteListAndUndoThroughTheChangeLog)
     r = runTool({QStringLiteral("audit"), QStringLiteral("2")});
     ASSERT_EQ(r.code, 0);
     ASSERT_EQ(r.lines().size(), 3);
-    EXPECT_EQ(r.lines()[0], QStringLiteral("entry\ttime\tpc\taction\trecord\tbefore\tafter\tnotes"));
-    EXPECT_TRUE(r.lines()[1].contains(QStringLiteral("（kanrenzu-tool）\t変更\t3\t")));
-    EXPECT_TRUE(r.lines()[2].contains(QStringLiteral("\t消去\t1\t")));
+    EXPECT_EQ(r.lines()[0], QStringLiteral("entry\ttime\tpc\taccount\taction\tstate\trecord\tbefore\tafter\tnotes"));
+    EXPECT_TRUE(r.lines()[1].contains(QStringLiteral("（kanrenzu-tool）\t%1\t変更\t\t3\t").arg(kz::accountName())))
+        << r.lines()[1].toStdString();
+    EXPECT_TRUE(r.lines()[2].contains(QStringLiteral("\t消去\t\t1\t")));
 
     EXPECT_EQ(runTool({QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("2")}).code, 0);
     EXPECT_EQ(runTool({QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("1")}).code, 0);
     EXPECT_EQ(resultsBytes(), original);
     r = runTool({QStringLiteral("restore"), QStringLiteral("2"), QStringLiteral("2")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("もうファイルにあります"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("もう元に戻してあります"))) << r.err.toStdString();
     EXPECT_EQ(runTool({QStringLiteral("audit"), QStringLiteral("2")}).lines().size(), 5);
 }
 

@@ -32,8 +32,10 @@ ResultsFile Session::resultsFile(int content) const
 {
     ResultsFile file(*m_store, config.paths.resultsFile(content), waitWithEvents);
     if (!pendingFolder.isEmpty()) {
-        if (!m_pending || m_pending->folder() != pendingFolder)
+        if (!m_pending || m_pending->folder() != pendingFolder) {
             m_pending = std::make_unique<PendingRecords>(pendingFolder);
+            m_pending->setWait(waitWithEvents);
+        }
         file.setPending(m_pending.get());
     }
     return file;
@@ -44,6 +46,7 @@ int Session::deliverPending() const
     if (pendingFolder.isEmpty())
         return 0;
     PendingRecords pending(pendingFolder);
+    pending.setWait(waitWithEvents);
     int written = 0;
     const QString folder = QFileInfo(config.paths.resultsFile(1)).absolutePath();
     for (const QString& path : pending.resultsFilesIn(folder)) {

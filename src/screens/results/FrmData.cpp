@@ -1,5 +1,6 @@
 #include "screens/results/FrmData.h"
 
+#include "platform/account.h"
 #include "results/datalist.h"
 #include "results/recordedit.h"
 #include "screens/kit/basefrm.h"
@@ -17,7 +18,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSysInfo>
 #include <QTextEdit>
 
 namespace kz {
@@ -187,7 +187,7 @@ void FrmData::activate()
     try {
         const QString folder = QFileInfo(m_session.resultsFile().path()).absolutePath();
         told = leftoverMessage(settleRewriteLeftover(m_session.store(), folder,
-                                                     {QSysInfo::machineHostName(), m_session.now()}));
+                                                     editAuthorHere(m_session.now())));
     } catch (const DataError& e) {
         told = e.text();
     }
@@ -320,7 +320,7 @@ bool FrmData::edit(const std::function<void(RecordEditor&, const EditAuthor&)>& 
     RecordEditor editor(m_session.store(), m_session.resultsFile().path(), waitWithEvents);
     m_wait->showNow();
     try {
-        change(editor, {QSysInfo::machineHostName(), m_session.now()});
+        change(editor, editAuthorHere(m_session.now()));
     } catch (const EditRefused& e) {
         m_wait->hide();
         afterFailure(e, true);

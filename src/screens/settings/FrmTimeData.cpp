@@ -7,6 +7,7 @@
 #include "screens/kit/session.h"
 #include "screens/kit/widgets.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,6 +265,18 @@ bool FrmTimeData::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void FrmTimeData::restoreDroppingChanges()
+{
+    // "読み直す": the table as another PC saved it; what was changed here is gone.
+    try {
+        m_editor = LevelEditor();
+        m_editor.load(m_session.config.paths.levelTableFile(m_session.visit.content()));
+        m_editor.moveTo(1, 1);
+    } catch (const DataError& e) {
+        showDataError(this, e);
+    }
+}
+
 void FrmTimeData::restore()
 {
     try {
@@ -276,19 +289,41 @@ void FrmTimeData::restore()
 
 bool FrmTimeData::save()
 {
-    m_notice->showNow();
-    QString error;
-    const bool saved = m_editor.save(&error);
-    m_notice->hide();
-    if (!saved) {
-        showMessage(this, MessageIcon::Warning, error);
-        afterEdit();
-        return false;
+    bool overwrite = false;
+    for (;;) {
+        m_notice->showNow();
+        const LevelSave result = m_editor.save(m_lock, overwrite);
+        m_notice->hide();
+        switch (result.status) {
+        case LevelSave::Status::Saved:
+            // The running program uses the new values at once.
+            m_session.visit.takeLevelSettings(m_editor.table());
+            afterEdit();
+            showMessage(this, MessageIcon::Information, settingstext::saved(result.backup));
+            return true;
+        case LevelSave::Status::ChangedElsewhere: {
+            const int choice = askChoice(
+                this,
+                settingstext::changedElsewhere(result.stamp,
+                                               QFileInfo(LevelEditor::backupFileFor(m_editor.path())).fileName()),
+                settingstext::changedElsewhereChoices());
+            if (choice == 1) {
+                overwrite = true;
+                continue;
+            }
+            if (choice == 0)
+                restoreDroppingChanges();
+            afterEdit();
+            return false;
+        }
+        case LevelSave::Status::BadCell:
+        case LevelSave::Status::Busy:
+        case LevelSave::Status::Failed:
+            showMessage(this, MessageIcon::Warning, result.message);
+            afterEdit();
+            return false;
+        }
     }
-    // The running program uses the new values at once.
-    m_session.visit.takeLevelSettings(m_editor.table());
-    afterEdit();
-    return true;
 }
 
 void FrmTimeData::goBack()

@@ -4,6 +4,7 @@
 // the grid, what the column means, how the level's recorded times are spread and what the values
 // now in the grid would mean for the students. The rules are LevelEditor's.
 
+#include "platform/cataloguelock.h"
 #include "screens/kit/page.h"
 #include "screens/kit/screen.h"
 #include "settings/frequencies.h"
@@ -45,9 +46,11 @@ private:
     void placeBox();
     void refreshFigures();
     void afterEdit();
+    void restoreDroppingChanges();
 
     Session& m_session;
     LevelEditor m_editor;
+    PosixCatalogueLock m_lock;
     FrequencyCache m_frequencies;
     twips::Layout m_layout;
 

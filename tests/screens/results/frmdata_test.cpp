@@ -172,7 +172,7 @@ void DataScreenTest::aRecordChangedOnAnotherPcIsRefusedAndTheListRebuilt()
     d.screen.openRow(2);
     // Another PC deletes the first record meanwhile.
     RecordEditor otherPc(d.room.session.store(), d.room.session.resultsFile().path());
-    otherPc.remove(1, d.records()[0].record, {QStringLiteral("pc2"), kWednesday});
+    otherPc.remove(1, d.records()[0].record, {QStringLiteral("pc2"), kWednesday, QStringLiteral("sensei2")});
     MessageCapture boxes;
     find<QScrollBar>(d.screen, QStringLiteral("timeScrollBar"))->setValue(30);
     QVERIFY(!d.screen.saveChange());

@@ -4,6 +4,7 @@
 #include "finishfixture.h"
 #include "widgets.h"
 
+#include "fieldfile/sharedfile.h"
 #include "screens/kit/session.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
+#include <optional>
 
 using namespace kz;
 using kz::test::find;
@@ -46,6 +49,7 @@ struct Case {
     int endReason = 0;
     int banCount = 0;
     bool readOnlyShare = false; // the results file can be read but not written
+    bool fullHome = false;      // and this PC's disk cannot keep the record either
 };
 
 // A share that can be read but not written.
@@ -113,8 +117,12 @@ private:
         const ResultsFile file = session->resultsFile();
         countAttempts(session->tables, file, visit.levels(), test::kFinishNow.addSecs(-60));
         visit.chooseLevel(c.level, false);
+        std::optional<sharedfile::FailingDevice> full;
+        if (c.fullHome)
+            full.emplace(sharedfile::DeviceFault{0, ENOSPC, false});
         visit.recorded(recordAttempt(session->tables, file, visit.levels(), c.level, kStudent,
                                      c.result, test::kFinishNow, {}));
+        full.reset();
         visit.ended(c.result, EndReason(c.endReason));
 
         screen = std::make_unique<FrmSyuuryou>(*session);
@@ -205,6 +213,16 @@ private slots:
         QCOMPARE(PendingRecords(session->pendingFolder).count(session->resultsFile().path()), 1);
         finish({{}, 1, 50});
         QCOMPARE(shown("keptLine"), QStringLiteral("<hidden>"));
+    }
+
+    void aResultThatCanBeNeitherWrittenNorKeptIsToldPlainly()
+    {
+        finish({{{kStudent, 1, 60}}, 1, 50, 0, 0, true, true});
+        QVERIFY(session->visit.lastResult().flags.notSaved);
+        QVERIFY(!session->visit.lastResult().flags.keptPending);
+        QCOMPARE(shown("keptLine"), finishtext::notSaved());
+        QCOMPARE(PendingRecords(session->pendingFolder).count(session->resultsFile().path()), 0);
+        QCOMPARE(shown("resultLine"), QStringLiteral("今の成績：50秒")); // the attempt itself is still shown
     }
 
     void firstClearOfTheHighestLevel()

@@ -59,6 +59,8 @@ private slots:
     void aBadCellIsRefusedAndShownAndNothingIsWritten();
     void aSavedTableIsTakenByTheRunningProgramAtOnce();
     void theTimesAWorksheetGivesAreShownAsDerivedAndTakeNoTyping();
+    void aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsWritten_data();
+    void aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsWritten();
 };
 
 void LevelEditorScreenTest::opensOnLevelOneWithItsExplanationAndFrequencies()
@@ -182,6 +184,52 @@ void LevelEditorScreenTest::theTimesAWorksheetGivesAreShownAsDerivedAndTakeNoTyp
     MessageCapture boxes;
     QVERIFY(e.screen.save());
     QCOMPARE(e.table(), before);
+}
+
+void LevelEditorScreenTest::aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QByteArray>("level1Line");  // the file's line of level 1 afterwards
+    QTest::addColumn<QString>("cellShown");      // level 1's target time on the grid afterwards
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("読み直す") << 0 << QByteArray("\r\n55,600,") << QStringLiteral("55") << false;
+    QTest::newRow("上書きする") << 1 << QByteArray("\r\n120,600,") << QStringLiteral("120") << true;
+    QTest::newRow("やめる") << 2 << QByteArray("\r\n55,600,") << QStringLiteral("120") << false;
+}
+
+void LevelEditorScreenTest::aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsWritten()
+{
+    QFETCH(int, choice);
+    QFETCH(QByteArray, level1Line);
+    QFETCH(QString, cellShown);
+    QFETCH(bool, saved);
+    Editor e;
+    QTest::keyClick(e.box, Qt::Key_Down);
+    QTest::keyClick(e.box, Qt::Key_Space);
+    QTest::keyClicks(e.box, QStringLiteral("88"));
+
+    // Another PC changes level 1 and saves while this screen is open.
+    LevelEditor other;
+    other.load(e.screen.editor().path());
+    other.setBoxText(QStringLiteral("55"));
+    PosixCatalogueLock lock;
+    QCOMPARE(other.save(lock).status, LevelSave::Status::Saved);
+    const QByteArray othersTable = e.table();
+
+    MessageCapture boxes;
+    boxes.choices = {choice};
+    QCOMPARE(e.screen.save(), saved);
+    QVERIFY2(boxes.all().contains(QStringLiteral("別のパソコンでこの表が記録されています")), qPrintable(boxes.all()));
+    QVERIFY2(boxes.all().contains(QStringLiteral("タイム回数データ1.txt.bak")), qPrintable(boxes.all()));
+    QVERIFY2(e.table().contains(level1Line), e.table().constData());
+    QCOMPARE(e.screen.editor().cell(1, 1), cellShown);
+    if (saved) {
+        QVERIFY(e.table().contains("\r\n88,650,"));
+        QCOMPARE(e.room.tree.readBytes(QStringLiteral("タイム回数データ1.txt.bak")), othersTable);
+    } else {
+        QCOMPARE(e.table(), othersTable);
+    }
+    QCOMPARE(e.screen.editor().changed(), choice == 2);
 }
 
 } // namespace
