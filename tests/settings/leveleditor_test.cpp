@@ -160,7 +160,7 @@ TEST_F(LevelEditorTest, derivedTimesAreShownTakeNoEditAndLeaveTheFilesTextAsItWa
     EXPECT_FALSE(editor.marked(1, 1));
 
     QString error;
-    ASSERT_TRUE(editor.save(&error)) << error.toStdString();
+    ASSERT_TRUE(save(editor, &error)) << error.toStdString();
     EXPECT_TRUE(bytes().contains("\r\nabc,600,50,3,1.5,10,500,7,1,,,\r\n130,650,"));
     EXPECT_TRUE(bytes().contains("\r\n40,700,60,4,2,"));
     EXPECT_EQ(editor.table().level(1).setting.targetTime, 40);
