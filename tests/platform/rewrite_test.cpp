@@ -552,7 +552,7 @@ TEST(RewriteLeftover, AnEntryCutShortAndSettledWhileAnotherPcHoldsTheFileNeverCl
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].state, AuditEntry::State::Cancelled);
     EXPECT_TRUE(cut.logText().contains(QStringLiteral("消去  レコード 5  （取り消し: ")));
-    EXPECT_FALSE(QFile::exists(cut.tree.path(rewriteFileName())));
+    EXPECT_EQ(QFileInfo(cut.tree.path(rewriteFileName())).size(), 0); // the journal stays, empty
     EXPECT_TRUE(QDir(cut.tree.root()).entryList({QStringLiteral("*残り*")}).isEmpty());
 }
 
@@ -578,7 +578,7 @@ TEST(RewriteLeftover, AnUnfinishedEntryIsSettledByTheFileBeforeItsNextRewrite)
         EXPECT_EQ(log[1].state, AuditEntry::State::Done) << c.name;
         EXPECT_EQ(log[1].account, kTeacher.account) << c.name;
         EXPECT_EQ(recordsOf(cut.path).size(), c.renamed ? 6u : 7u) << c.name;
-        EXPECT_FALSE(QFile::exists(cut.tree.path(rewriteFileName()))) << c.name;
+        EXPECT_EQ(QFileInfo(cut.tree.path(rewriteFileName())).size(), 0) << c.name; // the journal stays, empty
         if (c.renamed) {
             editor.restore(1, kTeacher); // the deletion happened: undone, at its place
             EXPECT_EQ(recordsOf(cut.path)[4], base(4)) << c.name;

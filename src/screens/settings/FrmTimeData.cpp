@@ -271,6 +271,7 @@ void FrmTimeData::restoreDroppingChanges()
     try {
         m_editor = LevelEditor();
         m_editor.load(m_session.config.paths.levelTableFile(m_session.visit.content()));
+        m_editor.setDerivedTimes(m_session.visit.levels());
         m_editor.moveTo(1, 1);
     } catch (const DataError& e) {
         showDataError(this, e);

@@ -192,9 +192,9 @@ void LevelEditorScreenTest::aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsW
     QTest::addColumn<QByteArray>("level1Line");  // the file's line of level 1 afterwards
     QTest::addColumn<QString>("cellShown");      // level 1's target time on the grid afterwards
     QTest::addColumn<bool>("saved");
-    QTest::newRow("読み直す") << 0 << QByteArray("\r\n55,600,") << QStringLiteral("55") << false;
-    QTest::newRow("上書きする") << 1 << QByteArray("\r\n120,600,") << QStringLiteral("120") << true;
-    QTest::newRow("やめる") << 2 << QByteArray("\r\n55,600,") << QStringLiteral("120") << false;
+    QTest::newRow("読み直す") << 0 << QByteArray("\r\n120,600,55,") << QStringLiteral("55") << false;
+    QTest::newRow("上書きする") << 1 << QByteArray("\r\n120,600,20,") << QStringLiteral("20") << true;
+    QTest::newRow("やめる") << 2 << QByteArray("\r\n120,600,55,") << QStringLiteral("20") << false;
 }
 
 void LevelEditorScreenTest::aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsWritten()
@@ -204,13 +204,17 @@ void LevelEditorScreenTest::aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsW
     QFETCH(QString, cellShown);
     QFETCH(bool, saved);
     Editor e;
+    // Level 2's ｸﾘｱﾎﾟｲﾝﾄ here (the times are the worksheets' and take no typing).
     QTest::keyClick(e.box, Qt::Key_Down);
+    QTest::keyClick(e.box, Qt::Key_Right);
+    QTest::keyClick(e.box, Qt::Key_Right);
     QTest::keyClick(e.box, Qt::Key_Space);
     QTest::keyClicks(e.box, QStringLiteral("88"));
 
-    // Another PC changes level 1 and saves while this screen is open.
+    // Another PC changes level 1's ｸﾘｱﾎﾟｲﾝﾄ and saves while this screen is open.
     LevelEditor other;
     other.load(e.screen.editor().path());
+    other.moveTo(1, 3);
     other.setBoxText(QStringLiteral("55"));
     PosixCatalogueLock lock;
     QCOMPARE(other.save(lock).status, LevelSave::Status::Saved);
@@ -222,9 +226,11 @@ void LevelEditorScreenTest::aTableSavedOnAnotherPcMeanwhileAsksBeforeAnythingIsW
     QVERIFY2(boxes.all().contains(QStringLiteral("別のパソコンでこの表が記録されています")), qPrintable(boxes.all()));
     QVERIFY2(boxes.all().contains(QStringLiteral("タイム回数データ1.txt.bak")), qPrintable(boxes.all()));
     QVERIFY2(e.table().contains(level1Line), e.table().constData());
-    QCOMPARE(e.screen.editor().cell(1, 1), cellShown);
+    QCOMPARE(e.screen.editor().cell(1, 3), cellShown);
+    // Whatever was chosen, the times stay the worksheets' on the grid.
+    QCOMPARE(e.screen.editor().cell(1, 1), QStringLiteral("110"));
     if (saved) {
-        QVERIFY(e.table().contains("\r\n88,650,"));
+        QVERIFY(e.table().contains("\r\n130,650,88,"));
         QCOMPARE(e.room.tree.readBytes(QStringLiteral("タイム回数データ1.txt.bak")), othersTable);
     } else {
         QCOMPARE(e.table(), othersTable);
