@@ -279,16 +279,8 @@ LevelTable LevelEditor::table() const
 
 QString settingstext::changedElsewhere(const FileStamp& now, const QString& backupName)
 {
-    const QString what =
-        now.exists ? QStringLiteral("この画面で表を読み込んだ後に、別のパソコンでこの表が記録されています（%1）。")
-                         .arg(now.modified.toString(QStringLiteral("M月d日 H:mm")))
-                   : QStringLiteral("この画面で表を読み込んだ後に、表のファイルが消されています。");
-    return what
-           + QStringLiteral("\n\n読み直す: 今の表を読み込みます。この画面での変更はなくなります。"
-                            "\n上書きする: この画面の表で記録します。別のパソコンでの変更はなくなります"
-                            "（その表は「%1」に残ります）。"
-                            "\nやめる: 記録しません。")
-                 .arg(backupName);
+    return changedElsewhereQuestion(now, {QStringLiteral("表"), QStringLiteral("この表"), QStringLiteral("表のファイル")},
+                                    backupName);
 }
 
 QString settingstext::saved(const QString& backupName)

@@ -12,6 +12,20 @@ namespace {
 constexpr int kRenameTries = 5;
 } // namespace
 
+QString changedElsewhereQuestion(const FileStamp& now, const SavedFileWords& w, const QString& backupName)
+{
+    const QString what =
+        now.exists ? QStringLiteral("この画面で%1を読み込んだ後に、別のパソコンで%2が記録されています（%3）。")
+                         .arg(w.noun, w.subject, now.modified.toString(QStringLiteral("M月d日 H:mm")))
+                   : QStringLiteral("この画面で%1を読み込んだ後に、%2が消されています。").arg(w.noun, w.fileNoun);
+    return what
+           + QStringLiteral("\n\n読み直す: 今の%1を読み込みます。この画面での変更はなくなります。"
+                            "\n上書きする: この画面の%1で記録します。別のパソコンでの変更はなくなります"
+                            "（その%1は「%2」に残ります）。"
+                            "\nやめる: 記録しません。")
+                 .arg(w.noun, backupName);
+}
+
 CatalogueFiles CatalogueFiles::in(const AppPaths& paths)
 {
     return inFolder(paths.dataFolder);

@@ -54,6 +54,17 @@ struct CatalogueRead {
 };
 CatalogueRead readCatalogueFile(const QString& path);
 
+// How the question below names the file a teacher saves: the catalogue ("目次", "目次",
+// "目次ファイル") or a level table ("表", "この表", "表のファイル").
+struct SavedFileWords {
+    QString noun;      // "今の…を読み込みます"
+    QString subject;   // "別のパソコンで…が記録されています"
+    QString fileNoun;  // "…が消されています"
+};
+// The question when another PC saved the file after this screen loaded it ("読み直す",
+// "上書きする", "やめる"); `backupName` is where the file it would replace is kept.
+QString changedElsewhereQuestion(const FileStamp& now, const SavedFileWords& words, const QString& backupName);
+
 // The lock the PCs take before they compare and replace the catalogue. The platform's lock is an
 // open-file-description lock of `lockFile` (platform/cataloguelock.h).
 class CatalogueLock {

@@ -5,7 +5,9 @@
 #include "config/leveltable.h"
 #include "platform/cataloguelock.h"
 #include "platform/filelock.h"
+#include "results/pending.h"
 #include "results/recordedit.h"
+#include "settings/leveleditor.h"
 #include "testtree.h"
 #include "worksheet/cataloguefile.h"
 
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,11 +45,14 @@ struct Shared {
     QString results;  // the results folder, ending in "/"
     QString data;     // the data folder
     QString outside;  // a file outside both
+    QString kept;     // the folder of records kept on this PC, ending in "/"
 
     Shared()
     {
         tree.makeFolder(QStringLiteral("関連図/data"));
         tree.makeFolder(QStringLiteral("outside"));
+        tree.makeFolder(QStringLiteral("kept"));
+        kept = tree.path(QStringLiteral("kept/"));
         results = tree.path(QStringLiteral("関連図/"));
         data = tree.path(QStringLiteral("関連図/data/"));
         outside = tree.writeBytes(QStringLiteral("outside/passwd"), kOutside);
@@ -138,10 +144,28 @@ QString saveLevels(Shared& s)
     return saveLevelTable(table, s.results + QStringLiteral("タイム回数データ1.txt"), &error) ? QString() : error;
 }
 
+QString saveInEditor(Shared& s)
+{
+    return messageOf([&] {
+        LevelEditor editor;
+        editor.load(s.results + QStringLiteral("タイム回数データ1.txt"));
+        editor.setBoxText(QStringLiteral("130"));
+        PosixCatalogueLock lock(500);
+        const LevelSave r = editor.save(lock);
+        if (r.status != LevelSave::Status::Saved)
+            throw DataError(QString(), QString(), r.message);
+    });
+}
+
+QString keepRecord(Shared& s)
+{
+    return messageOf([&] { PendingRecords(s.kept).add(s.results + QStringLiteral("成績累積データ1.dat"), record(3).encode()); });
+}
+
 struct Use {
     const char* label;
-    const char* folder; // "results" or "data"
-    const char* name;   // the file planted
+    const char* folder; // "results", "data" or "kept"
+    const char* name;   // the file planted; "" for the kept records of the results file
     Action action;
     bool cutShort = false; // the results file ends in a record cut short
 };
@@ -161,6 +185,11 @@ const Use kUses[] = {
     {"catalogue_save", "data", "関連図目次.txt", saveCatalogue},
     {"catalogue_backup_save", "data", "関連図目次（前回分）.txt", saveCatalogue},
     {"catalogue_lock_save", "data", "関連図目次.lock", saveCatalogue},
+    {"level_table_editor_save", "results", "タイム回数データ1.txt", saveInEditor},
+    {"level_table_lock_editor_save", "results", "タイム回数データ1.txt.lock", saveInEditor},
+    {"level_table_backup_editor_save", "results", "タイム回数データ1.txt.bak", saveInEditor},
+    {"kept_records_lock_keep", "kept", "kanrenzu.lock", keepRecord},
+    {"kept_records_file_keep", "kept", "", keepRecord},
 };
 
 struct Plant {
@@ -201,7 +230,11 @@ TEST_P(PlantedUnderAProgramName, is_refused_by_name_never_followed_and_left_in_p
 {
     const Case c = GetParam();
     Shared s;
-    const QString planted = (QByteArray(c.use->folder) == "data" ? s.data : s.results) + QString::fromUtf8(c.use->name);
+    const QByteArray folder(c.use->folder);
+    const QString planted = folder == "kept"
+        ? (*c.use->name ? s.kept + QString::fromUtf8(c.use->name)
+                        : PendingRecords(s.kept).fileFor(s.results + QStringLiteral("成績累積データ1.dat")))
+        : (folder == "data" ? s.data : s.results) + QString::fromUtf8(c.use->name);
     s.writeUsualFiles(planted, c.use->cutShort);
     c.plant->make(planted, s.outside);
     struct stat before {};
@@ -210,7 +243,7 @@ TEST_P(PlantedUnderAProgramName, is_refused_by_name_never_followed_and_left_in_p
     QString message;
     test::finishesWithin(10s, [&] { message = c.use->action(s); }, c.use->label);
 
-    const QString name = QString::fromUtf8(c.use->name);
+    const QString name = QFileInfo(planted).fileName();
     if (c.use->cutShort) {
         // The bytes cut short go beside under the next free name; the planted one is passed by.
         EXPECT_TRUE(message.isEmpty()) << message.toStdString();

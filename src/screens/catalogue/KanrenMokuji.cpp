@@ -472,16 +472,8 @@ QString KanrenMokuji::savedText(const QDateTime& at)
 
 QString KanrenMokuji::changedElsewhereText(const FileStamp& now)
 {
-    const QString what =
-        now.exists ? QStringLiteral("この画面で目次を読み込んだ後に、別のパソコンで目次が記録されています（%1）。")
-                         .arg(now.modified.toString(QStringLiteral("M月d日 H:mm")))
-                   : QStringLiteral("この画面で目次を読み込んだ後に、目次ファイルが消されています。");
-    return what
-           + QStringLiteral("\n\n読み直す: 今の目次を読み込みます。この画面での変更はなくなります。"
-                            "\n上書きする: この画面の目次で記録します。別のパソコンでの変更はなくなります"
-                            "（その目次は「%1」に残ります）。"
-                            "\nやめる: 記録しません。")
-                 .arg(CatalogueFiles::backupName());
+    return changedElsewhereQuestion(now, {QStringLiteral("目次"), QStringLiteral("目次"), QStringLiteral("目次ファイル")},
+                                    CatalogueFiles::backupName());
 }
 
 bool KanrenMokuji::save()
