@@ -6,6 +6,7 @@
 #include "platform/filelock.h"
 #include "platform/passcode.h"
 #include "results/recordedit.h"
+#include "settings/leveleditor.h"
 #include "testtree.h"
 #include "worksheet/cataloguefile.h"
 
@@ -57,6 +58,7 @@ struct Tree {
         tree.writeBytes(QStringLiteral("関連図/data/関連図目次.txt"), "\"目次\"\r\n");
         tree.writeBytes(QStringLiteral("関連図/data/関連図目次（前回分）.txt"), "\"前の目次\"\r\n");
         tree.writeBytes(QStringLiteral("関連図/data/関連図目次.lock"), "");
+        tree.writeBytes(QStringLiteral("関連図/タイム回数データ1.txt.lock"), "");
         tree.writeBytes(QStringLiteral("プログラム/先生パスコード.txt"), "$argon2id$v=19$old\r\n");
     }
 };
@@ -123,6 +125,19 @@ const Path kPaths[] = {
          QString error;
          return saveLevelTable(table, t.tree.path(QStringLiteral("関連図/タイム回数データ1.txt")), &error) ? QString()
                                                                                                            : error;
+     }},
+    // "更新記録" of the level settings editor: the replaced table's backup first, then the table.
+    {"level_table_editor_save",
+     [](Tree& t) {
+         return messageOf([&] {
+             LevelEditor editor;
+             editor.load(t.tree.path(QStringLiteral("関連図/タイム回数データ1.txt")));
+             editor.setBoxText(QStringLiteral("130"));
+             PosixCatalogueLock lock(500);
+             const LevelSave r = editor.save(lock);
+             if (r.status != LevelSave::Status::Saved)
+                 throw DataError(QString(), QString(), r.message);
+         });
      }},
     {"passcode_set",
      [](Tree& t) {
