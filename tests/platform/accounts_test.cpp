@@ -3,7 +3,10 @@
 #include "accounts.h"
 #include "fieldfile/sharedfile.h"
 #include "platform/filelock.h"
+#include "platform/cataloguelock.h"
 #include "results/recordedit.h"
+#include "settings/leveleditor.h"
+#include "worksheet/cataloguefile.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +53,33 @@ int correct(const QString& results, int number, int asTime)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+int saveLevelTableAs(const QString& table, const QString& firstCell)
+{
+    LevelEditor editor;
+    try {
+        editor.load(table);
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    editor.setBoxText(firstCell);
+    PosixCatalogueLock lock(500);
+    const LevelSave r = editor.save(lock);
+    if (r.status != LevelSave::Status::Saved)
+        std::fprintf(stderr, "%s\n", r.message.toLocal8Bit().constData());
+    return r.status == LevelSave::Status::Saved ? 0 : 1;
+}
+
+int saveCatalogueAs(const QString& dataFolder, const QByteArray& bytes)
+{
+    const CatalogueFiles files = CatalogueFiles::inFolder(dataFolder);
+    PosixCatalogueLock lock(500);
+    const CatalogueSave r = saveCatalogueFile(bytes, files, readCatalogueFile(files.catalogue).stamp, false, lock);
+    if (r.status != CatalogueSave::Status::Saved)
+        std::fprintf(stderr, "%s\n", r.error.toLocal8Bit().constData());
+    return r.status == CatalogueSave::Status::Saved ? 0 : 1;
 }
 
 } // namespace
@@ -114,6 +144,44 @@ TEST(AccountsOfTheFoldersGroup, a_results_file_a_teacher_makes_in_the_teachers_f
     EXPECT_EQ(test::runAs(student, [&] { return append(results, 2); }), 0) << "a student's record after it";
     PosixRecordStore store;
     EXPECT_EQ(ResultsFile(store, results).readAll().size(), 2u);
+}
+
+
+TEST(AccountsOfTheFoldersGroup, save_the_level_table_and_the_catalogue_in_turn_whoever_saved_first)
+{
+    if (!test::canSwitchAccounts())
+        GTEST_SKIP() << "needs root to act as other accounts";
+    test::TestTree tree;
+    ASSERT_EQ(::chmod(native(tree.root()).constData(), 0755), 0);
+    tree.makeFolder(QStringLiteral("関連図/data"));
+    const QString folder = tree.path(QStringLiteral("関連図"));
+    const QString data = tree.path(QStringLiteral("関連図/data"));
+    for (const QString& f : {folder, data}) {
+        ASSERT_EQ(::chown(native(f).constData(), 0, kClass), 0);
+        ASSERT_EQ(::chmod(native(f).constData(), 02775), 0);
+    }
+    const QString table = folder + QStringLiteral("/タイム回数データ1.txt");
+    tree.writeBytes(QStringLiteral("関連図/タイム回数データ1.txt"), "Target,Minimum,,,,,,,,,,\r\n120,600,50,3,1,0,0,1,2,,,\r\n");
+    tree.writeBytes(QStringLiteral("関連図/data/関連図目次.txt"), "\"目次\"\r\n");
+    ASSERT_EQ(::chown(native(table).constData(), 0, kClass), 0);
+    const test::Account teacherC{46207, 46207, {kClass}}, teacherD{46208, 46208, {kClass}};
+
+    EXPECT_EQ(test::runAs(teacherC, [&] { return saveLevelTableAs(table, QStringLiteral("130")); }), 0);
+    EXPECT_EQ(test::runAs(teacherD, [&] { return saveLevelTableAs(table, QStringLiteral("140")); }), 0)
+        << "the table, its backup and its lock made by another teacher";
+    EXPECT_EQ(test::runAs(teacherC, [&] { return saveCatalogueAs(data, "\"目次2\"\r\n"); }), 0);
+    EXPECT_EQ(test::runAs(teacherD, [&] { return saveCatalogueAs(data, "\"目次3\"\r\n"); }), 0)
+        << "the catalogue, its backup and its lock made by another teacher";
+
+    EXPECT_TRUE(tree.readBytes(QStringLiteral("関連図/タイム回数データ1.txt")).contains("\r\n140,600,"));
+    EXPECT_TRUE(tree.readBytes(QStringLiteral("関連図/タイム回数データ1.txt.bak")).contains("\r\n130,600,"));
+    EXPECT_EQ(tree.readBytes(QStringLiteral("関連図/data/関連図目次.txt")), QByteArray("\"目次3\"\r\n"));
+    for (const QString& name : {QStringLiteral("関連図/タイム回数データ1.txt.bak"), QStringLiteral("関連図/タイム回数データ1.txt.lock"),
+                                QStringLiteral("関連図/data/関連図目次（前回分）.txt"), QStringLiteral("関連図/data/関連図目次.lock")}) {
+        const sharedfile::Look l = sharedfile::look(tree.path(name));
+        EXPECT_EQ(l.mode & 0060, mode_t(0060)) << name.toStdString();
+        EXPECT_EQ(l.group, kClass) << name.toStdString();
+    }
 }
 
 } // namespace kz
