@@ -47,7 +47,6 @@ public:
     Firstfrm* firstfrm() const { return m_first.get(); }
     Session* session() const { return m_session.get(); }
     ScreenCycle* cycle() const { return m_cycle.get(); }
-    const LaunchContext& launchContext() const { return m_launch; }
 
     static QString secondInstanceText();
 

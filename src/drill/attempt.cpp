@@ -127,7 +127,6 @@ void DrillController::fail(const QString& message)
     m_a.ended = true;
     m_busy = false;
     m_next = NextScreen::StudentScreen;
-    ++m_closeFiles;
 }
 
 void DrillController::start(double now)
@@ -193,8 +192,6 @@ void DrillController::tick(double now)
 void DrillController::minutesTick(double now)
 {
     m_minutes = int(wrapDay(now - m_a.nameChosenAt) / 60);
-    if (m_minutes % 10 == 0)
-        ++m_closeFiles;
 }
 
 void DrillController::stopwatchTick(double now)
@@ -347,16 +344,13 @@ void DrillController::handOffTick(double now)
     m_now = now;
     if (!m_busy && !m_a.ended)
         return;            // no end was requested: a stray tick records nothing
-    if (m_a.ended) {
-        ++m_closeFiles;    // a second request only closes open files
-        return;
-    }
+    if (m_a.ended)
+        return;            // a second request changes nothing
     m_a.ended = true;
     m_busy = true;
     stopAllTimers();
     if (m_page)
         m_page->setInputBlocked(true);
-    ++m_closeFiles;
     if (isPracticeLevel(m_a.levelName) || !m_a.recorded) {
         // Practice levels (and levels that are not recorded) write nothing and go back to the
         // per-student screen.

@@ -162,7 +162,6 @@ public:
     int waitBeforeNextMs() const { return m_next == NextScreen::FinishScreen ? 1000 : 0; }
     QString errorMessage() const { return m_error; }   // for a message box; see clearError
     void clearError() { m_error.clear(); }
-    int closeFilesRequests() const { return m_closeFiles; }   // safeguard: close all open files
     // Grows with every comment shown: the screen restarts its three-second timer on a change.
     int commentShows() const { return m_commentShows; }
 
@@ -213,7 +212,6 @@ private:
     std::vector<Cue> m_cues;
     NextScreen m_next = NextScreen::None;
     QString m_error;
-    int m_closeFiles = 0;
     bool m_finishPending = false;
     int m_commentShows = 0;   // the page reported its last stage; handled after it returns
 };

@@ -99,7 +99,6 @@ void DrillController::endPractice()
     if (m_page)
         m_page->setInputBlocked(true);
     m_next = NextScreen::StudentScreen;
-    ++m_closeFiles;
 }
 
 bool DrillController::practiceEndShown() const

@@ -6,7 +6,6 @@
 namespace kz::drilltext {
 
 inline QString start() { return QStringLiteral("スタート"); }
-inline QString resume() { return QStringLiteral("続き"); }
 inline QString nextPage() { return QStringLiteral("次のページ"); }
 inline QString previousPage() { return QStringLiteral("前のページ"); }
 inline QString redo() { return QStringLiteral("やりなおし"); }

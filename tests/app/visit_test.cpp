@@ -202,6 +202,10 @@ void VisitTest::anAttemptThatDoesNotFinishRecordsItsCode()
         QPushButton* giveUp = VisitDriver::button(v.drill(), QStringLiteral("giveUpButton"));
         QVERIFY(giveUp->isVisible());
         giveUp->click();
+        // Confirmed with OK (the capture's default answer).
+        QCOMPARE(boxes.messages().size(), size_t(1));
+        QCOMPARE(boxes.messages()[0].text, QStringLiteral("本当にギブアップしますか"));
+        boxes.clear();
     } else if (how == QLatin1String("wrong")) {
         for (int i = 0; i < 12 && !v.controller().attempt().disqualified; ++i)
             QVERIFY(v.answer(false));

@@ -104,10 +104,7 @@ public:
         if (!b->isEnabled())
             return false;
         b->click();
-        if (current() != Screen::Drill)
-            return false;
-        drill()->setConfirm([](const QString&) { return true; });
-        return true;
+        return current() == Screen::Drill;
     }
 
     // Moves the clock on and lets the drill's clock tick.

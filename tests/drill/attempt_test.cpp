@@ -133,9 +133,7 @@ TEST(DrillAttempt, theTimeLimitIsFiveMinimumLinesAndATimeOutRecords99999Once)
     d.giveUp(hms(9, 5, 1));
     d.tick(hms(9, 5, 2));
     run.handOff(hms(9, 5, 2));
-    const int closes = d.closeFilesRequests();
     run.handOff(hms(9, 5, 3));
-    EXPECT_EQ(d.closeFilesRequests(), closes + 1);
     ASSERT_EQ(run.recorder.records.size(), 1u);
     EXPECT_EQ(run.recorder.records[0].second, resultcode::kTimeRanOut);
 }
@@ -371,18 +369,16 @@ TEST(DrillAttempt, aPageThatCannotBeLoadedEndsTheDrillWithAMessageAndNoRecord)
     EXPECT_TRUE(run.recorder.records.empty());
 }
 
-TEST(DrillAttempt, theMinutesDisplayClosesFilesEveryTenMinutes)
+TEST(DrillAttempt, theMinutesDisplayCountsWholeMinutesSinceTheNameWasChosen)
 {
     DrillRun run(threeBlanks());
     run.setup.nameChosenAt = int(hms(8, 50, 0));
     DrillController& d = run.open(hms(8, 55, 0));
     EXPECT_EQ(d.minutesSinceName(), 5);
-    const int before = d.closeFilesRequests();
     d.minutesTick(hms(8, 59, 59));
-    EXPECT_EQ(d.closeFilesRequests(), before);
+    EXPECT_EQ(d.minutesSinceName(), 9);
     d.minutesTick(hms(9, 0, 5));
     EXPECT_EQ(d.minutesSinceName(), 10);
-    EXPECT_EQ(d.closeFilesRequests(), before + 1);
 }
 
 namespace {

@@ -40,7 +40,6 @@ MainFrm::MainFrm(Session& session, QWidget* parent) : DrillScreen(parent), m_ses
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("関連図"));
     m_recorder = std::make_unique<DrillRecorder>(m_session, this);
-    m_confirm = [this](const QString& q) { return confirmOkCancel(this, q, QStringLiteral("関連図")); };
     build();
     connectControls();
     m_leaveTimer.setSingleShot(true);
@@ -77,7 +76,6 @@ void MainFrm::build()
     m_bottom = new QWidget(this);
     m_bottom->setObjectName(QStringLiteral("buttonBar"));
     m_start = bottomButton(m_bottom, QStringLiteral("startButton"), drilltext::start());
-    m_resume = bottomButton(m_bottom, QStringLiteral("resumeButton"), drilltext::resume());
     m_redo = bottomButton(m_bottom, QStringLiteral("redoButton"), drilltext::redo());
     m_retry = bottomButton(m_bottom, QStringLiteral("retryButton"), drilltext::retry());
     m_prev = bottomButton(m_bottom, QStringLiteral("previousPageButton"), drilltext::previousPage());
@@ -88,7 +86,7 @@ void MainFrm::build()
     h->setContentsMargins(4, 2, 4, 2);
     // The page buttons come first: they stay where they are while "やりなおし" comes and goes, so
     // a second press of "前のページ" never lands on "次のページ".
-    for (QPushButton* b : {m_prev, m_next, m_start, m_resume, m_redo, m_retry})
+    for (QPushButton* b : {m_prev, m_next, m_start, m_redo, m_retry})
         h->addWidget(b);
     h->addStretch(1);
     h->addWidget(m_practiceEnd);
@@ -126,7 +124,6 @@ void MainFrm::act(F f)
 void MainFrm::connectControls()
 {
     connect(m_start, &QPushButton::clicked, this, [this] { act([&](DrillController& c) { c.start(now()); }); });
-    connect(m_resume, &QPushButton::clicked, this, [this] { act([&](DrillController& c) { c.resume(now()); }); });
     connect(m_redo, &QPushButton::clicked, this, [this] { act([&](DrillController& c) { c.redo(now()); }); });
     connect(m_retry, &QPushButton::clicked, this, [this] { act([&](DrillController& c) { c.retry(now()); }); });
     connect(m_prev, &QPushButton::clicked, this, [this] { act([](DrillController& c) { c.previousPageView(); }); });
@@ -220,7 +217,8 @@ void MainFrm::giveUp()
 {
     if (!m_ctrl || !m_ctrl->giveUpShown())
         return;
-    if (!m_confirm(drilltext::giveUpQuestion()))
+    // OK and Cancel under the application's title; OK gives up.
+    if (!confirmOkCancel(this, drilltext::giveUpQuestion(), QStringLiteral("関連図")))
         return;
     act([&](DrillController& c) { c.giveUp(now()); });
 }
@@ -309,7 +307,7 @@ void MainFrm::refresh()
     m_side->render(c);
 
     m_start->setVisible(c.startShown());
-    m_resume->setVisible(false);   // a pause is left with "再トライ"; "続き" stays for its slot
+    // A pause is left with "再トライ"; the screen offers no "続き".
     m_redo->setVisible(c.redoShown());
     m_retry->setVisible(c.retryShown());
     m_prev->setVisible(c.pageButtonsShown());

@@ -8,7 +8,6 @@
 
 #include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -28,9 +27,6 @@ class MainFrm : public DrillScreen {
 public:
     explicit MainFrm(Session& session, QWidget* parent = nullptr);
     ~MainFrm() override;
-
-    // Asks "本当にギブアップしますか" with OK and Cancel; true for OK. Tests answer it themselves.
-    void setConfirm(std::function<bool(const QString& question)> confirm) { m_confirm = std::move(confirm); }
 
     const DrillController* controller() const { return m_ctrl.get(); }
     DrillController* controller() { return m_ctrl.get(); }
@@ -72,13 +68,12 @@ private:
     Session& m_session;
     std::unique_ptr<DrillRecorder> m_recorder;
     std::unique_ptr<DrillController> m_ctrl;
-    std::function<bool(const QString&)> m_confirm;
 
     DrillStatusPanel* m_status = nullptr;
     DrillArea* m_area = nullptr;
     DrillSidePanel* m_side = nullptr;
     QWidget* m_bottom = nullptr;
-    QPushButton *m_start, *m_resume, *m_redo, *m_retry, *m_prev, *m_next, *m_giveUp, *m_practiceEnd;
+    QPushButton *m_start, *m_redo, *m_retry, *m_prev, *m_next, *m_giveUp, *m_practiceEnd;
     QLabel* m_busy = nullptr;
     WaitingPanel* m_waiting = nullptr;   // "Just a moment, please." for the second before the finish screen
     std::array<QTimer*, kDrillTimers> m_timers{};

@@ -7,6 +7,7 @@
 // one of: start wrong right sentences sentenceright sentencewrong page2 viewback busy memorise practice chars
 // auto sentencepractice redo practicelevel practicelevelredo.
 
+#include "screens/kit/messages.h"
 #include "screens/kit/session.h"
 #include "screens/drill/MainFrm.h"
 #include "screens/drill/drillscreen_area.h"
@@ -130,7 +131,6 @@ int main(int argc, char** argv)
     s.visit.chooseLevel(1, practice);
 
     MainFrm f(s);
-    f.setConfirm([](const QString&) { return true; });
     f.setGeometry(QRect(QPoint(0, 0), size));
     f.show();
     f.begin();
@@ -163,6 +163,7 @@ int main(int argc, char** argv)
         if (stage == "viewback")
             click(f, "previousPageButton");
     } else if (stage == "busy") {
+        MessageCapture confirm; // "本当にギブアップしますか" answered with OK
         click(f, "giveUpButton");
     } else if (stage == "redo" || stage == "practicelevelredo") {
         click(f, "redoButton");

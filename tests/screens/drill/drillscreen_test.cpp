@@ -161,13 +161,15 @@ void DrillScreenTest::endingsRecordTheirCodes()
         break;
     }
     case Ending::GiveUp: {
-        QStringList asked;
-        f.frm->setConfirm([&](const QString& q) { asked << q; return false; });
+        MessageCapture boxes;
+        boxes.answers = {false, true}; // Cancel, then OK
         f.button("giveUpButton")->click();
-        QCOMPARE(asked, QStringList{QStringLiteral("本当にギブアップしますか")});
+        QCOMPARE(boxes.messages().size(), size_t(1));
+        QCOMPARE(boxes.messages()[0].text, QStringLiteral("本当にギブアップしますか"));
+        QCOMPARE(boxes.messages()[0].title, QStringLiteral("関連図"));
         QVERIFY(!f.find<QWidget>("busyPanel")->isVisible());
-        f.frm->setConfirm([](const QString&) { return true; });
         f.button("giveUpButton")->click();
+        QCOMPARE(boxes.messages().size(), size_t(2));
         break;
     }
     case Ending::TimeOut:
