@@ -4,56 +4,122 @@
 #include "screens/kit/messages.h"
 #include "screens/kit/page.h"
 #include "screens/kit/session.h"
+#include "screens/start/frmver.h"
+#include "screens/catalogue/KanrenMokuji.h"
+#include "screens/drill/MainFrm.h"
+#include "screens/results/FrmData.h"
+#include "screens/results/FrmSyuuryou.h"
+#include "screens/results/graphpanel.h"
+#include "screens/results/seisekitime1.h"
+#include "screens/roster/namesel.h"
+#include "screens/settings/FrmTimeData.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace kz {
 
-DrillScreen* ScreenFactory::makeDrill(Session&)
+// One row of the cycle's table per screen, in the order of ScreenId: the kind of screen the
+// cycle takes, the program's own widget for it, and how the cycle follows its signals.
+struct ScreenCycle::Row {
+    Screen screen;
+    const QMetaObject* kind;
+    CycleScreen* (*makeOwn)(Session& session);
+    void (*connectTo)(ScreenCycle& cycle, CycleScreen* screen);
+};
+
+namespace {
+
+template <class Kind>
+Kind* as(CycleScreen* screen)
 {
-    return nullptr;
+    return static_cast<Kind*>(screen);
 }
 
-FinishScreen* ScreenFactory::makeFinish(Session&)
+} // namespace
+
+// A row whose program widget `Widget` is a screen of kind `Kind`.
+template <class Kind, class Widget>
+constexpr ScreenCycle::Row ScreenCycle::entry(Screen screen, void (*connectTo)(ScreenCycle&, CycleScreen*))
 {
-    return nullptr;
+    static_assert(std::is_base_of_v<Kind, Widget>, "the program's widget is of the screen's kind");
+    return {screen, &Kind::staticMetaObject, [](Session& s) -> CycleScreen* { return new Widget(s); },
+            connectTo};
 }
 
-ToolScreen* ScreenFactory::makeLevelEditor(Session&)
+const ScreenCycle::Row& ScreenCycle::row(Screen which)
 {
-    return nullptr;
+    using S = Screen;
+    static constexpr Row rows[] = {
+        {S::None, nullptr, nullptr, nullptr},
+        entry<SelectionScreen, namesel>(S::Selection, [](ScreenCycle& c, CycleScreen* w) {
+             auto* s = as<SelectionScreen>(w);
+             // The screen's background in the month's colour; the screen may paint more itself.
+             QPalette pal = s->palette();
+             pal.setColor(QPalette::Window, qtColour(c.m_session.launch.seasonColour));
+             s->setPalette(pal);
+             s->setAutoFillBackground(true);
+             connect(s, &SelectionScreen::nameConfirmed, &c, &ScreenCycle::showStudent);
+             connect(s, &SelectionScreen::catalogueRequested, &c, &ScreenCycle::openCatalogue);
+             connect(s, &SelectionScreen::launcherRequested, &c, &ScreenCycle::leave);
+             connect(s, &SelectionScreen::versionRequested, &c, &ScreenCycle::showVersion);
+         }),
+        entry<StudentScreen, seisekitime1>(S::Student, [](ScreenCycle& c, CycleScreen* w) {
+             auto* s = as<StudentScreen>(w);
+             connect(s, &StudentScreen::drillRequested, &c, &ScreenCycle::startDrill);
+             connect(s, &StudentScreen::backRequested, &c, &ScreenCycle::showSelection);
+             connect(s, &StudentScreen::dataManagementRequested, &c,
+                     [&c] { c.openToolScreen(S::DataManagement); });
+             connect(s, &StudentScreen::levelEditorRequested, &c, [&c] { c.openToolScreen(S::LevelEditor); });
+             connect(s, &StudentScreen::graphRequested, &c, &ScreenCycle::openGraph);
+             connect(s, &StudentScreen::printRequested, &c, &ScreenCycle::openPrint);
+         }),
+        entry<DrillScreen, MainFrm>(S::Drill, [](ScreenCycle& c, CycleScreen* w) {
+             connect(as<DrillScreen>(w), &DrillScreen::finished, &c, &ScreenCycle::showFinish);
+             connect(as<DrillScreen>(w), &DrillScreen::backToStudent, &c, &ScreenCycle::showStudent);
+         }),
+        entry<FinishScreen, FrmSyuuryou>(S::Finish, [](ScreenCycle& c, CycleScreen* w) {
+             connect(as<FinishScreen>(w), &FinishScreen::menuRequested, &c, &ScreenCycle::showStudent);
+             connect(as<FinishScreen>(w), &FinishScreen::againRequested, &c, &ScreenCycle::startAgain);
+         }),
+        entry<ToolScreen, FrmTimeData>(S::LevelEditor, [](ScreenCycle& c, CycleScreen* w) {
+             connect(as<ToolScreen>(w), &ToolScreen::backRequested, &c, &ScreenCycle::showStudent);
+         }),
+        entry<CatalogueScreen, KanrenMokuji>(S::Catalogue, [](ScreenCycle& c, CycleScreen* w) {
+             w->hide();
+             connect(as<CatalogueScreen>(w), &CatalogueScreen::backRequested, &c, &ScreenCycle::leaveCatalogue);
+         }),
+        entry<GraphScreen, GraphPanel>(S::Graph, [](ScreenCycle& c, CycleScreen* w) {
+             connect(as<GraphScreen>(w), &ToolScreen::backRequested, &c, &ScreenCycle::returnToStudent);
+         }),
+        entry<ToolScreen, FrmData>(S::DataManagement, [](ScreenCycle& c, CycleScreen* w) {
+             connect(as<ToolScreen>(w), &ToolScreen::backRequested, &c, &ScreenCycle::showStudent);
+         }),
+    };
+    static_assert(std::size(rows) == kScreenIds, "one row for every screen");
+    static_assert([] {
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            if (std::size_t(rows[i].screen) != i)
+                return false;
+        return true;
+    }(), "the rows in the order of ScreenId");
+    return rows[std::size_t(which)];
 }
 
-CatalogueScreen* ScreenFactory::makeCatalogue(Session&)
+const QMetaObject* ScreenCycle::kindOf(Screen which)
 {
-    return nullptr;
+    return row(which).kind;
 }
 
-GraphScreen* ScreenFactory::makeGraph(Session&)
+CycleScreen* ScreenCycle::makeProgramScreen(Screen which, Session& session)
 {
-    return nullptr;
-}
-
-ToolScreen* ScreenFactory::makeDataManagement(Session&)
-{
-    return nullptr;
-}
-
-// Shows a notice over `screen` and gives the screen the keyboard back: without a window manager
-// the focus does not return by itself when the box closes.
-void ScreenCycle::tell(QWidget* screen, const QString& text)
-{
-    showMessage(screen, MessageIcon::Information, text);
-    if (screen && screen->isVisible()) {
-        screen->raise();
-        screen->activateWindow();
-    }
-}
-
-QString ScreenCycle::notReadyText(const QString& what)
-{
-    return QStringLiteral("%1はまだ用意されていません。").arg(what);
+    const Row& r = row(which);
+    return r.makeOwn ? r.makeOwn(session) : nullptr;
 }
 
 ScreenCycle::ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent)
@@ -64,56 +130,42 @@ ScreenCycle::ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factor
 
 ScreenCycle::~ScreenCycle()
 {
-    delete m_catalogue.data();
-    delete m_graph.data();
-    delete m_dataManagement.data();
-    delete m_levelEditor.data();
-    delete m_finish.data();
-    delete m_drill.data();
-    delete m_student.data();
-    delete m_selection.data();
+    for (auto it = m_screens.rbegin(); it != m_screens.rend(); ++it)
+        delete it->data();
 }
 
-QWidget* ScreenCycle::currentWidget() const
+CycleScreen* ScreenCycle::ensure(Screen which)
 {
-    switch (m_current) {
-    case Screen::Selection:
-        return m_selection;
-    case Screen::Student:
-        return m_student;
-    case Screen::Drill:
-        return m_drill;
-    case Screen::Finish:
-        return m_finish;
-    case Screen::LevelEditor:
-        return m_levelEditor;
-    case Screen::Catalogue:
-        return m_catalogue;
-    case Screen::Graph:
-        return m_graph;
-    case Screen::DataManagement:
-        return m_dataManagement;
-    default:
-        return nullptr;
+    QPointer<CycleScreen>& slot = m_screens[std::size_t(which)];
+    if (slot)
+        return slot;
+    const Row& r = row(which);
+    if (!r.kind)
+        throw std::logic_error("the screen cycle makes no screen for None");
+    CycleScreen* made = m_factory->make(which, m_session);
+    if (!made || !r.kind->cast(made)) {
+        delete made;
+        throw std::logic_error(std::string("the screen factory made no ") + r.kind->className()
+                               + " for screen " + std::to_string(int(which)));
     }
-}
-
-std::array<QWidget*, 8> ScreenCycle::screens() const
-{
-    return {m_selection, m_student, m_drill, m_finish, m_levelEditor, m_catalogue, m_graph,
-            m_dataManagement};
+    slot = made;
+    made->installEventFilter(this);
+    connect(made, &CycleScreen::fatalError, this, &ScreenCycle::endAfterError);
+    r.connectTo(*this, made);
+    return made;
 }
 
 void ScreenCycle::hideOthers(QWidget* keep)
 {
-    for (QWidget* w : screens())
+    for (CycleScreen* w : m_screens)
         if (w && w != keep)
             w->hide();
 }
 
-void ScreenCycle::switchTo(Screen screen, QWidget* widget)
+void ScreenCycle::switchTo(Screen which)
 {
-    m_current = screen;
+    m_current = which;
+    QWidget* widget = screen(which);
     showAsPage(widget);
     hideOthers(widget);
     m_wait->hide();
@@ -126,34 +178,12 @@ bool ScreenCycle::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ScreenCycle::watch(CycleScreen* screen)
-{
-    screen->installEventFilter(this);
-    connect(screen, &CycleScreen::fatalError, this, &ScreenCycle::endAfterError);
-}
-
 bool ScreenCycle::openSelection()
 {
     m_wait->showWaiting();
     try {
-        if (!m_selection) {
-            m_selection = m_factory->makeSelection(m_session);
-            if (!m_selection) {
-                m_wait->hide();
-                showMessage(nullptr, MessageIcon::Critical, notReadyText(QStringLiteral("名前の選択画面")));
-                return false;
-            }
-            // The screen's background in the month's colour; the screen may paint more itself.
-            QPalette pal = m_selection->palette();
-            pal.setColor(QPalette::Window, qtColour(m_session.launch.seasonColour));
-            m_selection->setPalette(pal);
-            m_selection->setAutoFillBackground(true);
-            watch(m_selection);
-            connect(m_selection, &SelectionScreen::nameConfirmed, this, &ScreenCycle::showStudent);
-            connect(m_selection, &SelectionScreen::catalogueRequested, this, &ScreenCycle::openCatalogue);
-            connect(m_selection, &SelectionScreen::launcherRequested, this, &ScreenCycle::leave);
-        }
-        switchTo(Screen::Selection, m_selection);
+        ensure(Screen::Selection);
+        switchTo(Screen::Selection);
         return true;
     } catch (const DataError& e) {
         m_wait->hide();
@@ -168,34 +198,18 @@ void ScreenCycle::showStudent()
         return;
     m_wait->showWaiting();
     try {
-        if (!m_student) {
-            m_student = m_factory->makeStudent(m_session);
-            if (!m_student) {
-                m_wait->hide();
-                showMessage(m_selection, MessageIcon::Information,
-                            notReadyText(QStringLiteral("個人の成績画面")));
-                return;
-            }
-            watch(m_student);
-            connect(m_student, &StudentScreen::drillRequested, this, &ScreenCycle::startDrill);
-            connect(m_student, &StudentScreen::backRequested, this, &ScreenCycle::showSelection);
-            connect(m_student, &StudentScreen::dataManagementRequested, this,
-                    &ScreenCycle::openDataManagement);
-            connect(m_student, &StudentScreen::levelEditorRequested, this, &ScreenCycle::openLevelEditor);
-            connect(m_student, &StudentScreen::graphRequested, this, &ScreenCycle::openGraph);
-            connect(m_student, &StudentScreen::printRequested, this, &ScreenCycle::openPrint);
-        }
+        StudentScreen* student = as<StudentScreen>(ensure(Screen::Student));
         // On the screen first, so that its own waiting panel shows while it counts.
-        switchTo(Screen::Student, m_student);
-        m_student->activate();
+        switchTo(Screen::Student);
+        student->activate();
     } catch (const DataError& e) {
         // The data of this content cannot be shown: back to the selection screen, which works.
         m_wait->hide();
-        showDataError(m_selection, e);
-        if (m_student)
-            m_student->hide();
-        if (m_selection)
-            switchTo(Screen::Selection, m_selection);
+        showDataError(screen(Screen::Selection), e);
+        if (QWidget* student = screen(Screen::Student))
+            student->hide();
+        if (screen(Screen::Selection))
+            switchTo(Screen::Selection);
     }
 }
 
@@ -203,7 +217,8 @@ void ScreenCycle::showSelection()
 {
     if (m_ended)
         return;
-    if (!m_selection) {
+    auto* selection = made<SelectionScreen>(Screen::Selection);
+    if (!selection) {
         openSelection();
         return;
     }
@@ -211,12 +226,12 @@ void ScreenCycle::showSelection()
     // The teachers' rights end with the student who had them.
     m_session.visit.leaveStudent();
     try {
-        switchTo(Screen::Selection, m_selection);
-        m_selection->activate();
+        switchTo(Screen::Selection);
+        selection->activate();
     } catch (const DataError& e) {
         m_wait->hide();
-        showDataError(m_selection, e);
-        switchTo(Screen::Selection, m_selection);
+        showDataError(selection, e);
+        switchTo(Screen::Selection);
     }
 }
 
@@ -224,35 +239,30 @@ void ScreenCycle::startDrill()
 {
     if (m_ended)
         return;
-    QWidget* from = currentWidget();
     m_wait->showWaiting();
-    if (!m_drill) {
-        m_drill = m_factory->makeDrill(m_session);
-        if (!m_drill) {
-            m_wait->hide();
-            tell(from ? from : m_student.data(), drillNotReadyText());
-            return;
-        }
-        watch(m_drill);
-        connect(m_drill, &DrillScreen::finished, this, &ScreenCycle::showFinish);
-        connect(m_drill, &DrillScreen::backToStudent, this, &ScreenCycle::showStudent);
-    }
+    auto* drill = as<DrillScreen>(ensure(Screen::Drill));
     // Full screen first, so that the page is laid out at its size when the attempt begins; the
     // waiting screen stays over it while the worksheet loads.
     m_current = Screen::Drill;
-    showAsPage(m_drill);
-    hideOthers(m_drill);
+    showAsPage(drill);
+    hideOthers(drill);
     m_wait->raise();
     try {
-        m_drill->begin();
+        drill->begin();
         m_wait->hide();
     } catch (const DataError& e) {
         m_wait->hide();
         // The drill reports the errors of its own pages; one that escapes is told here.
-        showDataError(m_drill, e);
+        showDataError(drill, e);
         if (m_current == Screen::Drill)
             showStudent();
     }
+}
+
+void ScreenCycle::startAgain()
+{
+    m_session.visit.chooseSameLevelAgain();
+    startDrill();
 }
 
 void ScreenCycle::showFinish()
@@ -261,31 +271,18 @@ void ScreenCycle::showFinish()
         return;
     m_wait->showWaiting();
     try {
-        if (!m_finish) {
-            m_finish = m_factory->makeFinish(m_session);
-            if (!m_finish) {
-                // The attempt is recorded; the per-student screen shows its counts.
-                showStudent();
-                return;
-            }
-            watch(m_finish);
-            connect(m_finish, &FinishScreen::menuRequested, this, &ScreenCycle::showStudent);
-            connect(m_finish, &FinishScreen::againRequested, this, [this] {
-                m_session.visit.chooseSameLevelAgain();
-                startDrill();
-            });
-        }
+        auto* finish = as<FinishScreen>(ensure(Screen::Finish));
         // The waiting screen stays up while the results file is counted again.
         m_current = Screen::Finish;
-        showAsPage(m_finish);
-        hideOthers(m_finish);
+        showAsPage(finish);
+        hideOthers(finish);
         m_wait->raise();
-        m_finish->activate();
+        finish->activate();
         m_wait->hide();
     } catch (const DataError& e) {
         // The record has been written; the results cannot be shown now.
         m_wait->hide();
-        showDataError(m_finish, e);
+        showDataError(screen(Screen::Finish), e);
         showStudent();
     }
 }
@@ -301,41 +298,19 @@ void ScreenCycle::endAfterError(const QString&)
     emit fatalErrorMet();
 }
 
-void ScreenCycle::openDataManagement()
-{
-    openToolScreen(m_dataManagement, Screen::DataManagement, &ScreenFactory::makeDataManagement,
-                   QStringLiteral("成績データの変更画面"));
-}
-
-void ScreenCycle::openLevelEditor()
-{
-    openToolScreen(m_levelEditor, Screen::LevelEditor, &ScreenFactory::makeLevelEditor,
-                   QStringLiteral("合格タイムデータの変更画面"));
-}
-
-void ScreenCycle::openToolScreen(QPointer<ToolScreen>& screen, Screen kind,
-                                 ToolScreen* (ScreenFactory::*make)(Session&), const QString& name)
+void ScreenCycle::openToolScreen(Screen which)
 {
     if (m_ended)
         return;
     m_wait->showWaiting();
-    if (!screen) {
-        screen = (m_factory.get()->*make)(m_session);
-        if (!screen) {
-            m_wait->hide();
-            tell(m_student, notReadyText(name));
-            return;
-        }
-        watch(screen);
-        connect(screen, &ToolScreen::backRequested, this, &ScreenCycle::showStudent);
-    }
+    CycleScreen* tool = ensure(which);
     try {
-        switchTo(kind, screen);
-        screen->activate();
+        switchTo(which);
+        tool->activate();
     } catch (const DataError& e) {
         // What the screen reads cannot be read: back to the per-student screen.
         m_wait->hide();
-        showDataError(screen, e);
+        showDataError(tool, e);
         showStudent();
     }
 }
@@ -352,62 +327,46 @@ void ScreenCycle::openPrint()
 
 void ScreenCycle::openGraphScreen(bool othersShown)
 {
-    if (m_ended || !m_student)
+    auto* student = made<StudentScreen>(Screen::Student);
+    if (m_ended || !student)
         return;
     m_wait->showWaiting();
-    if (!m_graph) {
-        m_graph = m_factory->makeGraph(m_session);
-        if (!m_graph) {
-            m_wait->hide();
-            tell(m_student, notReadyText(QStringLiteral("グラフ画面")));
-            return;
-        }
-        watch(m_graph);
-        connect(m_graph, &ToolScreen::backRequested, this, &ScreenCycle::returnToStudent);
-    }
-    const QString filter = m_student->gradeFilter();
-    switchTo(Screen::Graph, m_graph);
+    auto* graph = as<GraphScreen>(ensure(Screen::Graph));
+    const QString filter = student->gradeFilter();
+    switchTo(Screen::Graph);
     // The graph reads the results file itself and says so when it cannot.
-    m_graph->open(filter, othersShown);
+    graph->open(filter, othersShown);
 }
 
 void ScreenCycle::returnToStudent()
 {
-    if (m_ended || !m_student)
+    if (m_ended || !screen(Screen::Student))
         return;
-    switchTo(Screen::Student, m_student);
+    switchTo(Screen::Student);
 }
 
 void ScreenCycle::openCatalogue()
 {
     if (m_ended)
         return;
-    if (!m_catalogue) {
-        m_catalogue = m_factory->makeCatalogue(m_session);
-        if (!m_catalogue) {
-            tell(m_selection, notReadyText(QStringLiteral("目次と印刷の画面（印刷へ）")));
-            return;
-        }
-        m_catalogue->hide();
-        watch(m_catalogue);
-        connect(m_catalogue, &CatalogueScreen::backRequested, this, &ScreenCycle::leaveCatalogue);
-    }
+    CycleScreen* catalogue = ensure(Screen::Catalogue);
+    QWidget* selection = screen(Screen::Selection);
     // The screen changes the file every PC reads, and printing uses paper: teachers only.
-    if (!askTeachersOnlyPasscode(m_selection, m_session.config.paths.appFolder, catalogueName(),
+    if (!askTeachersOnlyPasscode(selection, m_session.config.paths.appFolder, catalogueName(),
                                  m_passcodePrompt)) {
-        if (m_selection && m_selection->isVisible()) {
-            m_selection->raise();
-            m_selection->activateWindow();
+        if (selection && selection->isVisible()) {
+            selection->raise();
+            selection->activateWindow();
         }
         return;
     }
     m_wait->showWaiting();
     try {
-        switchTo(Screen::Catalogue, m_catalogue);
-        m_catalogue->activate();
+        switchTo(Screen::Catalogue);
+        catalogue->activate();
     } catch (const DataError& e) {
         m_wait->hide();
-        showDataError(m_catalogue, e);
+        showDataError(catalogue, e);
         leaveCatalogue();
     }
 }
@@ -416,20 +375,32 @@ void ScreenCycle::leaveCatalogue()
 {
     if (m_ended)
         return;
-    if (!m_selection) {
+    auto* selection = made<SelectionScreen>(Screen::Selection);
+    if (!selection) {
         openSelection();
         return;
     }
     m_wait->showWaiting();
     try {
-        switchTo(Screen::Selection, m_selection);
+        switchTo(Screen::Selection);
         // "戻る" sets the selection screen's chosen content to 0.
-        m_selection->reopenWithoutContent();
+        selection->reopenWithoutContent();
     } catch (const DataError& e) {
         m_wait->hide();
-        showDataError(m_selection, e);
-        switchTo(Screen::Selection, m_selection);
+        showDataError(selection, e);
+        switchTo(Screen::Selection);
     }
+}
+
+void ScreenCycle::showVersion()
+{
+    QWidget* selection = screen(Screen::Selection);
+    frmver box(selection);
+    if (selection) {
+        box.adjustSize();
+        box.move(selection->mapToGlobal(selection->rect().center()) - box.rect().center());
+    }
+    box.exec();
 }
 
 void ScreenCycle::leave()

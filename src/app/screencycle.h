@@ -13,68 +13,63 @@
 //   selection --launcherRequested()--> back to the launcher (the program ends)
 //   selection --catalogueRequested()--> the teachers' passcode --> catalogue screen
 //   catalogue --backRequested()--> selection, without a chosen content
+//   selection --versionRequested()--> the version box (frmver) over it, until "O.K."
 // The waiting screen (BASEFRM) covers every change. The kinds of screen and their signals are
-// in screens/kit/screen.h; the tests give the cycle small stand-ins of those kinds.
+// in screens/kit/screen.h; the tests give the cycle small stand-ins of those kinds. A new screen
+// is a value of ScreenId and one row of the cycle's table (screencycle.cpp), which names its
+// kind and the program's widget for it and connects its signals.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include "screens/kit/screen.h"
 #include "screens/kit/teachersignin.h"
+
+struct QMetaObject;
 
 namespace kz {
 
 struct Session;
 class BASEFRM;
 
-// Makes the screens of the cycle, each once; they are kept until the cycle ends. A screen that
-// is not built yet is returned as nullptr and the cycle says so.
+// The screens of the cycle, each a row of its table (screencycle.cpp). None: nothing is shown.
+enum class ScreenId { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue, Graph, DataManagement };
+inline constexpr std::size_t kScreenIds = std::size_t(ScreenId::DataManagement) + 1;
+
+// Makes the screens of the cycle, each once; they are kept until the cycle ends. It makes every
+// screen but None, as a widget of the kind the cycle's table names for it: a missing screen or
+// one of another kind is a fault of the program, which the cycle throws as std::logic_error.
 class ScreenFactory {
 public:
     virtual ~ScreenFactory() = default;
-    virtual SelectionScreen* makeSelection(Session& session) = 0;
-    virtual StudentScreen* makeStudent(Session& session) = 0;
-    // nullptr: the drill is refused with a message.
-    virtual DrillScreen* makeDrill(Session& session);
-    // nullptr: the per-student screen is shown in its place.
-    virtual FinishScreen* makeFinish(Session& session);
-    // The teachers' screens of the per-student screen; nullptr: not available yet (said so).
-    virtual ToolScreen* makeLevelEditor(Session& session);
-    // The catalogue screen of the selection screen's "印刷へ"; nullptr: not available yet (said so).
-    virtual CatalogueScreen* makeCatalogue(Session& session);
-    // The results graph of "個人ﾀｲﾑ"'s "グラフ" and "印刷"; nullptr: not available yet (said so).
-    virtual GraphScreen* makeGraph(Session& session);
-    // The results data screen of "データ変更"; nullptr: not available yet (said so).
-    virtual ToolScreen* makeDataManagement(Session& session);
+    virtual CycleScreen* make(ScreenId screen, Session& session) = 0;
 };
 
 class ScreenCycle : public QObject {
     Q_OBJECT
 public:
-    enum class Screen { None, Selection, Student, Drill, Finish, LevelEditor, Catalogue, Graph, DataManagement };
+    using Screen = ScreenId;
 
     ScreenCycle(Session& session, std::unique_ptr<ScreenFactory> factory, QObject* parent = nullptr);
     ~ScreenCycle() override;
 
     Screen current() const { return m_current; }
-    SelectionScreen* selectionScreen() const { return m_selection; }
-    StudentScreen* studentScreen() const { return m_student; }
-    DrillScreen* drillScreen() const { return m_drill; }
-    FinishScreen* finishScreen() const { return m_finish; }
-    ToolScreen* levelEditorScreen() const { return m_levelEditor; }
-    CatalogueScreen* catalogueScreen() const { return m_catalogue; }
-    GraphScreen* graphScreen() const { return m_graph; }
-    ToolScreen* dataManagementScreen() const { return m_dataManagement; }
-    QWidget* currentWidget() const;
+    // The screen once it has been made, else nullptr (always for None).
+    CycleScreen* screen(Screen which) const { return m_screens[std::size_t(which)]; }
+    QWidget* currentWidget() const { return screen(m_current); }
+    // The kind of screen that the cycle takes for `which` (SelectionScreen for Selection, ...);
+    // nullptr for None.
+    static const QMetaObject* kindOf(Screen which);
+    // The program's own widget for `which`, as its row names it; nullptr for None.
+    static CycleScreen* makeProgramScreen(Screen which, Session& session);
 
     // Makes the selection screen and shows it. False (after a message) when it cannot be made.
     bool openSelection();
 
-    static QString drillNotReadyText() { return QStringLiteral("ドリル画面はまだ用意されていません。"); }
-    static QString notReadyText(const QString& what);
     static QString catalogueName() { return QStringLiteral("目次と印刷の画面"); }
 
     // How the teachers' passcode is asked before the catalogue screen opens (tests answer it);
@@ -87,13 +82,12 @@ public slots:
     void startDrill();      // drillRequested(), againRequested(): the visit's chosen level
     void showFinish();      // the drill's finished()
     void endAfterError(const QString& message); // fatalError(): the message has been shown
-    void openDataManagement();
-    void openLevelEditor();
     void openGraph();
     void openPrint();
     void returnToStudent(); // the graph's backRequested(): the per-student screen as it was
     void openCatalogue();   // catalogueRequested(): only with the teachers' passcode
     void leaveCatalogue();  // the catalogue's backRequested(): the selection, without a content
+    void showVersion();     // versionRequested(): the version box over the selection screen
     void leave();           // launcherRequested()
 
 signals:
@@ -108,28 +102,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens a teachers' screen of the per-student screen, making it the first time; `name` says
-    // which screen is not available when the factory has none.
-    void openToolScreen(QPointer<ToolScreen>& screen, Screen kind,
-                        ToolScreen* (ScreenFactory::*make)(Session&), const QString& name);
-    void watch(CycleScreen* screen);
-    void switchTo(Screen screen, QWidget* widget);
+    struct Row;
+    static const Row& row(Screen which);
+    template <class Kind, class Widget>
+    static constexpr Row entry(Screen screen, void (*connectTo)(ScreenCycle&, CycleScreen*));
+
+    // The screen `which`, made by the factory, watched and connected as its row says the first
+    // time; a DataError of its making passes to the caller.
+    CycleScreen* ensure(Screen which);
+    template <class Kind> Kind* made(Screen which) const { return static_cast<Kind*>(screen(which)); }
+    // Opens a teachers' screen of the per-student screen (a ToolScreen that returns to it with
+    // backRequested()), making it the first time.
+    void openToolScreen(Screen which);
+    void switchTo(Screen screen);
     void hideOthers(QWidget* keep);   // every screen but `keep` (nullptr: every screen)
-    std::array<QWidget*, 8> screens() const;
-    void tell(QWidget* screen, const QString& text);
     void openGraphScreen(bool othersShown);
+    void startAgain();
 
     Session& m_session;
     std::unique_ptr<ScreenFactory> m_factory;
-    QPointer<SelectionScreen> m_selection;
-    QPointer<StudentScreen> m_student;
-    QPointer<DrillScreen> m_drill;
-    QPointer<FinishScreen> m_finish;
-    QPointer<ToolScreen> m_levelEditor;
-    QPointer<CatalogueScreen> m_catalogue;
+    std::array<QPointer<CycleScreen>, kScreenIds> m_screens;
     PasscodePrompt m_passcodePrompt;
-    QPointer<GraphScreen> m_graph;
-    QPointer<ToolScreen> m_dataManagement;
     std::unique_ptr<BASEFRM> m_wait;
     Screen m_current = Screen::None;
     bool m_ended = false;   // after a fatal error nothing is shown any more

@@ -36,29 +36,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 Q_DECLARE_METATYPE(kz::TeacherSignIn)
 
 namespace kz::test {
-
-void FakeStudent::activate()
-{
-    ++activations;
-    if (failNext) {
-        failNext = false;
-        throw DataError(QStringLiteral("成績累積データ1.dat"), QStringLiteral("3件目"),
-                        QStringLiteral("記録が途中で切れています"));
-    }
-}
-
-void FakeCatalogue::activate()
-{
-    ++activations;
-    if (failNext) {
-        failNext = false;
-        throw DataError(QStringLiteral("関連図目次.txt"), QString(), QStringLiteral("読めません"));
-    }
-}
 
 namespace {
 
@@ -117,7 +99,8 @@ private slots:
     void aConfigurationErrorIsShownNamingTheFileAndEndsTheProgram();
     void aSecondInstanceIsRefusedAndTheFirstKeepsRunning();
     void theCycleGoesToTheStudentScreenAndBack();
-    void theCycleRefusesTheDrillAndTheTeacherScreensWithAMessage();
+    void eachScreenOfThePerStudentScreenShowsAloneAndIsMadeOnce();
+    void theVersionBoxOpensOverTheSelectionScreen();
     void aDataErrorOnTheStudentScreenReturnsToTheSelection();
     void theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutAContent();
     void theDataScreenOpensFromTheStudentScreenAndReturnsToIt();
@@ -260,33 +243,89 @@ void AppTest::theCycleGoesToTheStudentScreenAndBack()
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
 }
 
-void AppTest::theCycleRefusesTheDrillAndTheTeacherScreensWithAMessage()
+// Each way out of the per-student screen shows its screen alone, made the first time only, and
+// its way back returns to the per-student screen.
+void AppTest::eachScreenOfThePerStudentScreenShowsAloneAndIsMadeOnce()
 {
     AppTree t;
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
-    emit run.screens->selection->nameConfirmed();
-    FakeStudent* student = run.screens->student;
-
+    ScreenCycle* cycle = run.program->cycle();
+    FakeScreens& made = *run.screens;
+    emit made.selection->nameConfirmed();
+    FakeStudent* student = made.student;
     run.program->session()->visit.chooseLevel(3, true);
-    emit student->drillRequested();
-    QCOMPARE(boxes.messages().size(), size_t(1));
-    QCOMPARE(boxes.messages()[0].text, ScreenCycle::drillNotReadyText());
-    QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::Student);
-    QVERIFY(student->isVisible());
 
-    emit student->dataManagementRequested();
-    emit student->levelEditorRequested();
-    emit student->graphRequested();
-    emit student->printRequested();
-    emit student->backRequested();
-    emit run.screens->selection->catalogueRequested();
-    QCOMPARE(boxes.messages().size(), size_t(6));
-    for (size_t i = 1; i < 6; ++i)
-        QVERIFY2(boxes.messages()[i].text.contains(QStringLiteral("まだ用意されていません")),
-                 qPrintable(boxes.all()));
+    using S = ScreenCycle::Screen;
+    struct Case {
+        const char* name;
+        void (StudentScreen::*request)();
+        S shown;
+        std::function<void()> back;
+    };
+    const Case cases[] = {
+        {"drill, back to the student", &StudentScreen::drillRequested, S::Drill,
+         [&] { emit made.drill->backToStudent(); }},
+        {"drill, finish, menu", &StudentScreen::drillRequested, S::Drill,
+         [&] {
+             emit made.drill->finished();
+             QCOMPARE(cycle->current(), S::Finish);
+             QVERIFY(made.finish->isVisible() && !made.drill->isVisible());
+             emit made.finish->againRequested();
+             QCOMPARE(cycle->current(), S::Drill);
+             emit made.drill->finished();
+             emit made.finish->menuRequested();
+         }},
+        {"level editor", &StudentScreen::levelEditorRequested, S::LevelEditor,
+         [&] { emit made.levelEditor->backRequested(); }},
+        {"data screen", &StudentScreen::dataManagementRequested, S::DataManagement,
+         [&] { emit made.dataScreen->backRequested(); }},
+        {"graph", &StudentScreen::graphRequested, S::Graph, [&] { emit made.graph->backRequested(); }},
+        {"print", &StudentScreen::printRequested, S::Graph, [&] { emit made.graph->backRequested(); }},
+    };
+    for (const Case& c : cases) {
+        for (int time = 1; time <= 2; ++time) {
+            const QByteArray what = QByteArray(c.name) + " #" + QByteArray::number(time);
+            (student->*c.request)();
+            QVERIFY2(cycle->current() == c.shown, what);
+            QVERIFY2(cycle->currentWidget() && cycle->currentWidget()->isVisible(), what);
+            for (std::size_t s = 1; s < kScreenIds; ++s)
+                if (S(s) != c.shown && cycle->screen(S(s)))
+                    QVERIFY2(!cycle->screen(S(s))->isVisible(), what);
+            QVERIFY2(made.made[std::size_t(c.shown)] == 1, what);
+            c.back();
+            QVERIFY2(cycle->current() == S::Student && student->isVisible(), what);
+        }
+    }
+    QCOMPARE(made.drill->begun, 6);   // twice each drill case, once more for "もう一度"
+    QCOMPARE(made.finish->activations, 4);
+    QCOMPARE(made.levelEditor->activations, 2);
+    QCOMPARE(made.graph->opened, (QStringList{QStringLiteral("全学年/own"), QStringLiteral("全学年/own"),
+                                              QStringLiteral("全学年/others"), QStringLiteral("全学年/others")}));
+    QCOMPARE(made.made[std::size_t(S::Student)], 1);
+    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
+}
+
+// The selection screen's version label opens the version box over it; "O.K." closes it.
+void AppTest::theVersionBoxOpensOverTheSelectionScreen()
+{
+    AppTree t;
+    MessageCapture boxes;
+    Run run(t);
+    QVERIFY(run.start());
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<frmver*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = find<QLabel>(*box, QStringLiteral("versionLabel"))->text();
+        QTest::mouseClick(find<QPushButton>(*box, QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    emit run.screens->selection->versionRequested();
+    QCOMPARE(shown, QStringLiteral("Version %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH));
     QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::Selection);
+    QVERIFY(run.screens->selection->isVisible());
 }
 
 void AppTest::aDataErrorOnTheStudentScreenReturnsToTheSelection()
@@ -315,7 +354,6 @@ void AppTest::theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutACont
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
-    run.screens->withCatalogue = true;
     ScreenCycle* cycle = run.program->cycle();
     FakeSelection* selection = run.screens->selection;
     QString entered = QStringLiteral("seito");
@@ -357,7 +395,6 @@ void AppTest::theDataScreenOpensFromTheStudentScreenAndReturnsToIt()
     MessageCapture boxes;
     Run run(t);
     QVERIFY(run.start());
-    run.screens->withDataScreen = true;
     emit run.screens->selection->nameConfirmed();
     FakeStudent* student = run.screens->student;
     emit student->dataManagementRequested();
@@ -529,7 +566,7 @@ void AppTest::theProgramsOwnScreensStartOnTheDemonstrationTree()
     program.start();
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
-    auto* selection = qobject_cast<namesel*>(program.cycle()->selectionScreen());
+    auto* selection = qobject_cast<namesel*>(program.cycle()->screen(ScreenCycle::Screen::Selection));
     QVERIFY(selection && selection->isVisible());
     QCOMPARE(program.session()->visit.content(), 0);
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Stand-ins for the selection, per-student and catalogue screens: they count how often they were
-// activated.
+// Stand-ins for every screen of the cycle: they count how often they were activated (and the
+// drill how often it began, the graph how it was opened), and the per-student and catalogue
+// screens can fail their next activation with a data error.
 
 #include "app/screencycle.h"
+#include "fieldfile/dataerror.h"
 
+#include <QStringList>
+#include <array>
 
 namespace kz::test {
 
@@ -16,20 +20,51 @@ public:
     void reopenWithoutContent() override { ++reopenedWithoutContent; }
 };
 
-class FakeCatalogue : public CatalogueScreen {
-    Q_OBJECT
-public:
-    int activations = 0;
-    bool failNext = false; // the next activation throws a data error
-    void activate() override;
-};
-
 class FakeStudent : public StudentScreen {
     Q_OBJECT
 public:
     int activations = 0;
     bool failNext = false; // the next activation throws a data error
-    void activate() override;
+    QString grades = QStringLiteral("全学年");
+    void activate() override
+    {
+        ++activations;
+        if (failNext) {
+            failNext = false;
+            throw DataError(QStringLiteral("成績累積データ1.dat"), QStringLiteral("3件目"),
+                            QStringLiteral("記録が途中で切れています"));
+        }
+    }
+    QString gradeFilter() const override { return grades; }
+};
+
+class FakeDrill : public DrillScreen {
+    Q_OBJECT
+public:
+    int begun = 0;
+    void begin() override { ++begun; }
+};
+
+class FakeFinish : public FinishScreen {
+    Q_OBJECT
+public:
+    int activations = 0;
+    void activate() override { ++activations; }
+};
+
+class FakeCatalogue : public CatalogueScreen {
+    Q_OBJECT
+public:
+    int activations = 0;
+    bool failNext = false; // the next activation throws a data error
+    void activate() override
+    {
+        ++activations;
+        if (failNext) {
+            failNext = false;
+            throw DataError(QStringLiteral("関連図目次.txt"), QString(), QStringLiteral("読めません"));
+        }
+    }
 };
 
 class FakeTool : public ToolScreen {
@@ -39,23 +74,52 @@ public:
     void activate() override { ++activations; }
 };
 
+class FakeGraph : public GraphScreen {
+    Q_OBJECT
+public:
+    QStringList opened; // "filter/own" or "filter/others" per open()
+    void open(const QString& gradeFilter, bool othersShown) override
+    {
+        opened << gradeFilter + (othersShown ? QStringLiteral("/others") : QStringLiteral("/own"));
+    }
+};
+
 class FakeScreens : public ScreenFactory {
 public:
     FakeSelection* selection = nullptr;
     FakeStudent* student = nullptr;
+    FakeDrill* drill = nullptr;
+    FakeFinish* finish = nullptr;
+    FakeTool* levelEditor = nullptr;
     FakeCatalogue* catalogue = nullptr;
-    bool withCatalogue = false; // without: the catalogue screen is not available yet
-    SelectionScreen* makeSelection(Session&) override { return selection = new FakeSelection; }
-    StudentScreen* makeStudent(Session&) override { return student = new FakeStudent; }
-    CatalogueScreen* makeCatalogue(Session&) override
-    {
-        return withCatalogue ? catalogue = new FakeCatalogue : nullptr;
-    }
+    FakeGraph* graph = nullptr;
     FakeTool* dataScreen = nullptr;
-    bool withDataScreen = false; // without: the cycle says it is not there yet
-    ToolScreen* makeDataManagement(Session&) override
+    std::array<int, kScreenIds> made{}; // how often each screen was made
+
+    CycleScreen* make(ScreenId screen, Session&) override
     {
-        return withDataScreen ? dataScreen = new FakeTool : nullptr;
+        ++made[std::size_t(screen)];
+        switch (screen) {
+        case ScreenId::Selection:
+            return selection = new FakeSelection;
+        case ScreenId::Student:
+            return student = new FakeStudent;
+        case ScreenId::Drill:
+            return drill = new FakeDrill;
+        case ScreenId::Finish:
+            return finish = new FakeFinish;
+        case ScreenId::LevelEditor:
+            return levelEditor = new FakeTool;
+        case ScreenId::Catalogue:
+            return catalogue = new FakeCatalogue;
+        case ScreenId::Graph:
+            return graph = new FakeGraph;
+        case ScreenId::DataManagement:
+            return dataScreen = new FakeTool;
+        case ScreenId::None:
+            break;
+        }
+        return nullptr;
     }
 };
 

@@ -1,6 +1,7 @@
 // The screen cycle and the graph: "グラフ" and "印刷" of the per-student screen open it with that
 // screen's grade filter, and "戻る" returns to the per-student screen as it was left.
 #include "classroom.h"
+#include "fakescreens.h"
 
 #include "app/screencycle.h"
 #include "screens/kit/messages.h"
@@ -10,45 +11,6 @@
 using namespace kz;
 using namespace kz::test;
 
-namespace {
-
-class Selection : public SelectionScreen {
-    Q_OBJECT
-};
-
-class Student : public StudentScreen {
-    Q_OBJECT
-public:
-    int activations = 0;
-    void activate() override { ++activations; }
-    QString gradeFilter() const override { return u"中学生全体"_s; }
-};
-
-class Graph : public GraphScreen {
-    Q_OBJECT
-public:
-    QStringList opened; // "filter/others" per open()
-    void open(const QString& gradeFilter, bool othersShown) override
-    {
-        opened << gradeFilter + (othersShown ? u"/others"_s : u"/own"_s);
-    }
-};
-
-struct Factory : ScreenFactory {
-    Student* student = nullptr;
-    Graph* graph = nullptr;
-    int graphsMade = 0;
-    SelectionScreen* makeSelection(Session&) override { return new Selection; }
-    StudentScreen* makeStudent(Session&) override { return student = new Student; }
-    GraphScreen* makeGraph(Session&) override
-    {
-        ++graphsMade;
-        return graph = new Graph;
-    }
-};
-
-} // namespace
-
 class GraphCycleTest : public QObject {
     Q_OBJECT
 private slots:
@@ -56,10 +18,11 @@ private slots:
     {
         Classroom room;
         MessageCapture boxes;
-        auto owned = std::make_unique<Factory>();
-        Factory* f = owned.get();
+        auto owned = std::make_unique<FakeScreens>();
+        FakeScreens* f = owned.get();
         ScreenCycle cycle(room.session, std::move(owned));
         cycle.showStudent();
+        f->student->grades = u"中学生全体"_s;
         QCOMPARE(f->student->activations, 1);
 
         emit f->student->graphRequested();
@@ -76,7 +39,7 @@ private slots:
 
         emit f->student->printRequested();
         QCOMPARE(f->graph->opened.last(), u"中学生全体/others"_s);
-        QCOMPARE(f->graphsMade, 1);
+        QCOMPARE(f->made[std::size_t(ScreenCycle::Screen::Graph)], 1);
         QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
     }
 };

@@ -68,10 +68,10 @@ public:
     Session& session() const { return *program->session(); }
     ScreenCycle& cycle() const { return *program->cycle(); }
     Screen current() const { return cycle().current(); }
-    namesel* selection() const { return qobject_cast<namesel*>(cycle().selectionScreen()); }
-    seisekitime1* student() const { return qobject_cast<seisekitime1*>(cycle().studentScreen()); }
-    MainFrm* drill() const { return qobject_cast<MainFrm*>(cycle().drillScreen()); }
-    FrmSyuuryou* finish() const { return qobject_cast<FrmSyuuryou*>(cycle().finishScreen()); }
+    namesel* selection() const { return qobject_cast<namesel*>(cycle().screen(Screen::Selection)); }
+    seisekitime1* student() const { return qobject_cast<seisekitime1*>(cycle().screen(Screen::Student)); }
+    MainFrm* drill() const { return qobject_cast<MainFrm*>(cycle().screen(Screen::Drill)); }
+    FrmSyuuryou* finish() const { return qobject_cast<FrmSyuuryou*>(cycle().screen(Screen::Finish)); }
 
     static QPushButton* button(QWidget* w, const QString& name) { return find<QPushButton>(w, name); }
 

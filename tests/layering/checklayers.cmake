@@ -1,6 +1,6 @@
 # Checks the layering of the sources against the manifest that configure writes
 # (tests/layering/CMakeLists.txt). Run as
-#   cmake -DMANIFEST=<file> -DCHECK=model|cycles [-DSCOPE=all|lower] -P checklayers.cmake
+#   cmake -DMANIFEST=<file> -DCHECK=model|cycles|screens [-DSCOPE=all|lower] -P checklayers.cmake
 #
 # CHECK=model: every source of every kz_model_* library
 #   - includes nothing of QtGui, QtWidgets or QtPrintSupport, and no header of src/platform,
@@ -10,14 +10,19 @@
 #   has no loop; a shortest loop is reported through each looping folder not on one shown yet.
 #   SCOPE=all takes every file under src/; SCOPE=lower only the model libraries, the platform
 #   and the tool.
+# CHECK=screens: a screen is a folder directly under src/screens/ other than the kit
+#   (src/screens/kit, which every screen shares), with all the files below it. A file of a screen
+#   includes no header of another screen (screens never include one another), a file of the kit
+#   none of any screen, and neither any of src/app or src/tool, which sit above them. Every source
+#   of kz_screens lies under src/screens/ and every source of kz_app under src/app/.
 # Fails with one line per fault.
 
 cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST OR NOT CHECK)
-  message(FATAL_ERROR "usage: cmake -DMANIFEST=<file> -DCHECK=model|cycles [-DSCOPE=all|lower] -P ${CMAKE_CURRENT_LIST_FILE}")
+  message(FATAL_ERROR "usage: cmake -DMANIFEST=<file> -DCHECK=model|cycles|screens [-DSCOPE=all|lower] -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
-# Sets KZ_SRC_DIR, KZ_PARTS, KZ_PART_<part>_DIR / _SOURCES / _DEPENDS, KZ_UPPER_QT_DIRS and
-# KZ_LOWER_SOURCES.
+# Sets KZ_SRC_DIR, KZ_PARTS, KZ_PART_<part>_DIR / _SOURCES / _DEPENDS, KZ_UPPER_QT_DIRS,
+# KZ_LOWER_SOURCES, KZ_SCREENS_SOURCES and KZ_APP_SOURCES.
 include(${MANIFEST})
 
 set(faults "")
@@ -63,6 +68,25 @@ function(resolve file name out)
     endif()
   endforeach()
   set(${out} "${hit}" PARENT_SCOPE)
+endfunction()
+
+# The quoted includes of a file that name a file under src/, as "<folder>|<name>" items: the
+# folder of the file named and the name as written.
+function(src_includes file out)
+  includes_of("${file}" incs)
+  set(found "")
+  foreach(inc IN LISTS incs)
+    string(SUBSTRING "${inc}" 0 1 quote)
+    string(SUBSTRING "${inc}" 1 -1 name)
+    if(quote STREQUAL "\"")
+      resolve("${file}" "${name}" hit)
+      if(hit)
+        folder_of("${hit}" f)
+        list(APPEND found "${f}|${name}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 # The Qt module (QtGui, QtWidgets, QtPrintSupport) that a header comes from, or "".
@@ -149,18 +173,11 @@ elseif(CHECK STREQUAL "cycles")
   foreach(file IN LISTS files)
     folder_of("${file}" from)
     list(APPEND nodes "${from}")
-    includes_of("${file}" incs)
+    src_includes("${file}" incs)
     foreach(inc IN LISTS incs)
-      string(SUBSTRING "${inc}" 0 1 quote)
-      string(SUBSTRING "${inc}" 1 -1 name)
-      if(NOT quote STREQUAL "\"")
-        continue()
-      endif()
-      resolve("${file}" "${name}" hit)
-      if(NOT hit)
-        continue()
-      endif()
-      folder_of("${hit}" to)
+      string(REPLACE "|" ";" inc "${inc}")
+      list(GET inc 0 to)
+      list(GET inc 1 name)
       if(NOT to STREQUAL from)
         string(MAKE_C_IDENTIFIER "${from}>${to}" key)
         if(NOT DEFINED edge_${key})
@@ -232,8 +249,49 @@ elseif(CHECK STREQUAL "cycles")
       unset(pred_${nk})
     endforeach()
   endforeach()
+elseif(CHECK STREQUAL "screens")
+  file(GLOB_RECURSE files "${KZ_SRC_DIR}/screens/*.h" "${KZ_SRC_DIR}/screens/*.hpp" "${KZ_SRC_DIR}/screens/*.cpp")
+  list(SORT files)
+  foreach(file IN LISTS files)
+    folder_of("${file}" from)
+    if(NOT from MATCHES "^screens/([^/]+)")
+      continue() # a file of src/screens/ itself belongs to no screen
+    endif()
+    set(own "${CMAKE_MATCH_1}")
+    shown("${file}" where)
+    src_includes("${file}" incs)
+    foreach(inc IN LISTS incs)
+      string(REPLACE "|" ";" inc "${inc}")
+      list(GET inc 0 to)
+      list(GET inc 1 name)
+      if(to MATCHES "^(app|tool)(/|$)")
+        fault("${where}: includes \"${name}\" of src/${CMAKE_MATCH_1}, above the screens")
+      elseif(to MATCHES "^screens/([^/]+)")
+        set(other "${CMAKE_MATCH_1}")
+        if(other STREQUAL "kit" OR other STREQUAL own)
+          # the kit, or the screen's own folder
+        elseif(own STREQUAL "kit")
+          fault("${where}: the kit includes \"${name}\" of the screen screens/${other}")
+        else()
+          fault("${where}: includes \"${name}\" of the screen screens/${other} (screens never include one another)")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  foreach(pair "kz_screens;screens;KZ_SCREENS_SOURCES" "kz_app;app;KZ_APP_SOURCES")
+    list(GET pair 0 target)
+    list(GET pair 1 folder)
+    list(GET pair 2 var)
+    foreach(src IN LISTS ${var})
+      folder_of("${src}" f)
+      if(NOT f MATCHES "^${folder}(/|$)")
+        shown("${src}" where)
+        fault("${where} is a source of ${target}, whose sources are those of src/${folder}")
+      endif()
+    endforeach()
+  endforeach()
 else()
-  message(FATAL_ERROR "CHECK must be model or cycles, not '${CHECK}'")
+  message(FATAL_ERROR "CHECK must be model, cycles or screens, not '${CHECK}'")
 endif()
 
 if(faults)

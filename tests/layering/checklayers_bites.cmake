@@ -88,6 +88,31 @@ expect(loop cycles lower FAIL "folder loop a -> b -> c -> a")
 expect(loop cycles all FAIL "folder loop a -> b -> c -> a" "folder loop d -> screens/d -> d"
   "src/d/d.cpp includes \"screens/d/form.h\"")
 
+# Screens: a screen may include its own folder (subfolders too), the kit and what lies below;
+# another screen, src/app or src/tool it may not, nor may the kit include a screen. The targets'
+# sources are checked against their folders.
+tree(screens "screens/kit/kit.h:\"a/a.h\",<QWidget>" "screens/kit/bad.cpp:\"screens/b/b.h\""
+  "screens/a/a.cpp:\"screens/a/parts/p.h\",\"screens/kit/kit.h\",\"a/a.h\",<QWidget>"
+  "screens/a/parts/p.h:\"screens/a/a.h\"" "screens/a/a.h:<QWidget>" "screens/b/b.h:<QWidget>"
+  "screens/b/b.cpp:\"screens/b/b.h\",\"screens/a/a.h\",\"app/cycle.h\""
+  "app/cycle.h:\"screens/a/a.h\",\"screens/b/b.h\"" "a/a.h:<QString>")
+manifest(screens)
+part(screens a "" a.h)
+expect(screens screens all FAIL
+  "src/screens/b/b.cpp: includes \"screens/a/a.h\" of the screen screens/a (screens never include one another)"
+  "src/screens/b/b.cpp: includes \"app/cycle.h\" of src/app, above the screens"
+  "src/screens/kit/bad.cpp: the kit includes \"screens/b/b.h\" of the screen screens/b"
+  "3 fault(s)")
+file(REMOVE ${WORK}/screens/src/screens/kit/bad.cpp)
+file(WRITE ${WORK}/screens/src/screens/b/b.cpp "#include \"screens/b/b.h\"\n#include \"screens/kit/kit.h\"\n")
+file(APPEND ${WORK}/screens/manifest.cmake
+  "set(KZ_SCREENS_SOURCES [[${WORK}/screens/src/screens/a/a.cpp;${WORK}/screens/src/screens/b/b.cpp]])\n"
+  "set(KZ_APP_SOURCES [[${WORK}/screens/src/app/cycle.h]])\n")
+expect(screens screens all PASS)
+file(APPEND ${WORK}/screens/manifest.cmake
+  "list(APPEND KZ_SCREENS_SOURCES ${WORK}/screens/src/app/cycle.h)\n")
+expect(screens screens all FAIL "src/app/cycle.h is a source of kz_screens, whose sources are those of src/screens")
+
 if(failures)
   list(JOIN failures "\n" text)
   message(FATAL_ERROR "${text}")

@@ -31,6 +31,7 @@ signals:
     void nameConfirmed();
     void catalogueRequested();
     void launcherRequested();
+    void versionRequested();          // the version box
 };
 
 // The per-student screen: levels, rankings and the teachers' tools.

@@ -1,7 +1,7 @@
 #include "screens/roster/namesel.h"
 
-#include "screens/start/frmver.h"
 #include "screens/kit/messages.h"
+#include "config/version.h"
 #include "results/viewslevels.h"
 #include "screens/kit/basefrm.h"
 #include "screens/kit/session.h"
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -72,7 +71,7 @@ namesel::namesel(Session& session, QWidget* parent)
     buildNamePage();
     buildContentPanel();
 
-    m_versionLabel = new QLabel(frmver::versionText(), this);
+    m_versionLabel = new QLabel(programVersionText(), this);
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
     m_versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_versionLabel->setCursor(Qt::PointingHandCursor);
@@ -263,15 +262,6 @@ void namesel::openSelectionScreen()
         showContentPanel();
     else
         activate();
-}
-
-void namesel::resetContent()
-{
-    m_session.visit.closeContent();
-    m_picked = 0;
-    m_prompt->setText(promptText());
-    m_contentTitle->setText(chooseContentTitle());
-    showContentPanel();
 }
 
 void namesel::reopenWithoutContent()
@@ -538,22 +528,10 @@ void namesel::showError(const DataError& e)
     showDataError(this, e);
 }
 
-void namesel::openVersionBox()
-{
-    if (isSignalConnected(QMetaMethod::fromSignal(&namesel::versionRequested))) {
-        emit versionRequested();
-        return;
-    }
-    frmver box(this);
-    box.adjustSize();
-    box.move(mapToGlobal(rect().center()) - box.rect().center());
-    box.exec();
-}
-
 bool namesel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_versionLabel && event->type() == QEvent::MouseButtonRelease) {
-        openVersionBox();
+        emit versionRequested();
         return true;
     }
     if (event->type() == QEvent::KeyPress) {

@@ -58,16 +58,11 @@ public slots:
     void rebuildNameList();
     void setDisplayMode(int mode);
     void setGradeFilter(const QString& filter);
-    // Forgets the chosen content (the catalogue screen's "戻る") and shows the content panel.
-    void resetContent();
     // The catalogue screen's "戻る": forgets the chosen content and loads the screen again with
     // the catalogue as it is now.
     void reopenWithoutContent() override;
     // The name "O.K.": confirms the chosen name.
     void confirmName();
-
-signals:
-    void versionRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,7 +82,6 @@ private:
     void showError(const DataError& e);
     void showRosterProblems();
     void playNoNameCue();
-    void openVersionBox();
 
     Session& m_session;
     PasscodeAsker m_askPasscode;

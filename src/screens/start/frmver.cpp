@@ -1,21 +1,18 @@
 #include "screens/start/frmver.h"
 
+#include "config/version.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kz {
 
-QString frmver::versionText()
-{
-    return QStringLiteral("Version %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH);
-}
-
 frmver::frmver(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmver"));
     setWindowTitle(QStringLiteral("関連図"));
-    auto* label = new QLabel(versionText(), this);
+    auto* label = new QLabel(programVersionText(), this);
     label->setObjectName(QStringLiteral("versionLabel"));
     label->setAlignment(Qt::AlignCenter);
     QFont f = label->font();

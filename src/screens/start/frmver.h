@@ -9,9 +9,6 @@ class frmver : public QDialog {
     Q_OBJECT
 public:
     explicit frmver(QWidget* parent = nullptr);
-
-    // "Version" followed by major.minor.revision of this program.
-    static QString versionText();
 };
 
 } // namespace kz

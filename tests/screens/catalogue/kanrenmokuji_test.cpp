@@ -589,7 +589,7 @@ private slots:
         screen.reset();
         ScreenCycle cycle(*f->session, makeProgramScreens());
         QVERIFY(cycle.openSelection());
-        auto* selection = qobject_cast<namesel*>(cycle.selectionScreen());
+        auto* selection = qobject_cast<namesel*>(cycle.screen(ScreenCycle::Screen::Selection));
         QVERIFY(selection);
         QPushButton* print = find<QPushButton>(*selection, "printButton");
         QVERIFY(print->isVisible());
@@ -628,7 +628,7 @@ private slots:
         boxes->clear();
         print->click();
         QCOMPARE(cycle.current(), ScreenCycle::Screen::Catalogue);
-        auto* catalogue = qobject_cast<KanrenMokuji*>(cycle.catalogueScreen());
+        auto* catalogue = qobject_cast<KanrenMokuji*>(cycle.screen(ScreenCycle::Screen::Catalogue));
         QVERIFY(catalogue && catalogue->isVisible());
         QVERIFY(!selection->isVisible());
         QVERIFY2(boxes->messages().empty(), qPrintable(boxes->all()));
