@@ -111,11 +111,6 @@ const ScreenCycle::Row& ScreenCycle::row(Screen which)
     return rows[std::size_t(which)];
 }
 
-const QMetaObject* ScreenCycle::kindOf(Screen which)
-{
-    return row(which).kind;
-}
-
 CycleScreen* ScreenCycle::makeProgramScreen(Screen which, Session& session)
 {
     const Row& r = row(which);

@@ -29,8 +29,6 @@
 #include "screens/kit/screen.h"
 #include "screens/kit/teachersignin.h"
 
-struct QMetaObject;
-
 namespace kz {
 
 struct Session;
@@ -61,13 +59,11 @@ public:
     // The screen once it has been made, else nullptr (always for None).
     CycleScreen* screen(Screen which) const { return m_screens[std::size_t(which)]; }
     QWidget* currentWidget() const { return screen(m_current); }
-    // The kind of screen that the cycle takes for `which` (SelectionScreen for Selection, ...);
-    // nullptr for None.
-    static const QMetaObject* kindOf(Screen which);
     // The program's own widget for `which`, as its row names it; nullptr for None.
     static CycleScreen* makeProgramScreen(Screen which, Session& session);
 
-    // Makes the selection screen and shows it. False (after a message) when it cannot be made.
+    // Makes the selection screen and shows it. False (after the message) when a data error keeps
+    // it from being made or shown.
     bool openSelection();
 
     static QString catalogueName() { return QStringLiteral("目次と印刷の画面"); }

@@ -2,6 +2,7 @@
 // offscreen with stand-in screens.
 
 #include "apptree.h"
+#include "classroom.h"
 #include "demotree.h"
 #include "fakescreens.h"
 #include "widgets.h"
@@ -37,6 +38,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(kz::TeacherSignIn)
 
@@ -101,6 +103,7 @@ private slots:
     void theCycleGoesToTheStudentScreenAndBack();
     void eachScreenOfThePerStudentScreenShowsAloneAndIsMadeOnce();
     void theVersionBoxOpensOverTheSelectionScreen();
+    void aScreenTheFactoryDoesNotMakeOfItsKindIsAFaultOfTheProgram();
     void aDataErrorOnTheStudentScreenReturnsToTheSelection();
     void theCatalogueOpensOnlyWithTheTeachersPasscodeAndReturnsWithoutAContent();
     void theDataScreenOpensFromTheStudentScreenAndReturnsToIt();
@@ -326,6 +329,31 @@ void AppTest::theVersionBoxOpensOverTheSelectionScreen()
     QCOMPARE(shown, QStringLiteral("Version %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH));
     QCOMPARE(run.program->cycle()->current(), ScreenCycle::Screen::Selection);
     QVERIFY(run.screens->selection->isVisible());
+}
+
+// Every screen of the cycle is made, and of its kind: anything else is a fault of the program,
+// thrown rather than shown, and the cycle keeps no such screen.
+void AppTest::aScreenTheFactoryDoesNotMakeOfItsKindIsAFaultOfTheProgram()
+{
+    struct Faulty : FakeScreens {
+        CycleScreen* make(ScreenId screen, Session& session) override
+        {
+            if (screen == ScreenId::Student)
+                return nullptr;
+            if (screen == ScreenId::Drill)
+                return new FakeTool; // a teachers' screen, no drill screen
+            return FakeScreens::make(screen, session);
+        }
+    };
+    Classroom room;
+    MessageCapture boxes;
+    ScreenCycle cycle(room.session, std::make_unique<Faulty>());
+    QVERIFY(cycle.openSelection());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, cycle.showStudent());
+    QVERIFY(!cycle.screen(ScreenCycle::Screen::Student));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, cycle.startDrill());
+    QVERIFY(!cycle.screen(ScreenCycle::Screen::Drill));
+    QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
 }
 
 void AppTest::aDataErrorOnTheStudentScreenReturnsToTheSelection()
