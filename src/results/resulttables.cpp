@@ -206,10 +206,12 @@ struct Fields {
 
 // Base points by result time for each level, for the times below ten times the target (at or
 // above it, and for a time-out, the base is 0); kept between loads and rebuilt for a level only
-// when its target time changes.
+// when its target time changes. Relies on the bounds scoring.h gives for basePoints.
 struct ResultTables::PointTables {
     static constexpr int kMaxTabled = 1 << 15; // longer times work the base out per record
-    static constexpr int kMaxBase = 55;
+    static constexpr int kMaxBase = kMaxBasePoints;
+    static_assert(kMaxBase <= std::numeric_limits<std::uint8_t>::max(),
+                  "a base point must fit the byte the table keeps it in");
     struct Level {
         bool built = false;
         int target = 0;
@@ -242,7 +244,8 @@ struct ResultTables::PointTables {
         lv.built = true;
         lv.target = target;
         // Times from ten times the target on all have base 0: one entry stands for them all.
-        const qint64 upTo = target > 0 ? std::min<qint64>(qint64(target) * 10, kMaxTabled) : 0;
+        const qint64 upTo =
+            target > 0 ? std::min<qint64>(qint64(target) * kBaseZeroFromTargets, kMaxTabled) : 0;
         lv.base.resize(size_t(upTo) + 1);
         for (qint64 t = 0; t <= upTo; ++t)
             lv.base[size_t(t)] = std::uint8_t(basePoints(int(t), target));
@@ -291,7 +294,7 @@ public:
             lv.tabled = int(base.size()) - 1;
             // If the whole range from ten times the target is one entry, that entry holds for
             // every longer time too; otherwise longer times work their base out.
-            lv.lastCoversRest = qint64(lv.tabled) >= qint64(s.targetTime) * 10;
+            lv.lastCoversRest = qint64(lv.tabled) >= qint64(s.targetTime) * kBaseZeroFromTargets;
             lv.pointsOfBase = points.pointsFor(l, s.multiplier).data();
         }
     }
