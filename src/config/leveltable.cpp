@@ -99,11 +99,11 @@ LevelTable readLevelTable(FieldReader& reader)
     int row = -1;
     while (records.next(record)) {
         ++row;
-        if (row > LevelTable::kMaxLevel)
+        if (row > kMaxLevel)
             throw DataError(table.file, record.lines(),
                             QStringLiteral("行が多すぎます（見出し行とレベル1〜%1の%2行までです）")
-                                .arg(LevelTable::kMaxLevel)
-                                .arg(LevelTable::kMaxLevel + 1));
+                                .arg(kMaxLevel)
+                                .arg(kMaxLevel + 1));
         if (!record.whole)
             throw DataError(table.file, record.lines(),
                             QStringLiteral("1行に値が%1個必要ですが%2個あります")
@@ -134,7 +134,7 @@ LevelTable loadLevelTableBytes(const QByteArray& bytes, const QString& shownName
 void prepareLevels(LevelTable& table)
 {
     table.highestLevel = table.levelCount;
-    for (int i = 1; i <= LevelTable::kMaxLevel; ++i)
+    for (int i = 1; i <= kMaxLevel; ++i)
         table.rows[i].recordable = i <= table.levelCount;
     for (int i = 1; i <= 30; ++i)
         if (table.rows[i].name.isEmpty())
@@ -144,7 +144,7 @@ void prepareLevels(LevelTable& table)
 bool saveLevelTable(const LevelTable& table, const QString& path, QString* error)
 {
     FieldWriter writer;
-    const int rows = std::clamp(table.rowsRead, 0, LevelTable::kMaxLevel + 1);
+    const int rows = std::clamp(table.rowsRead, 0, kMaxLevel + 1);
     for (int r = 0; r < rows; ++r) {
         QStringList cells = table.rows[r].setting.cells;
         while (cells.size() < LevelTable::kColumns)

@@ -2,6 +2,7 @@
 // The per-content level settings table (the levels a content's worksheets give are in
 // worksheet/levels.h).
 
+#include "config/limits.h"
 #include "fieldfile/dataerror.h"
 
 #include <QString>
@@ -40,7 +41,6 @@ struct Level {
 };
 
 struct LevelTable {
-    static constexpr int kMaxLevel = 35;
     static constexpr int kMaxWorksheets = 17;
     static constexpr int kColumns = 12;
 

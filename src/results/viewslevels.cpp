@@ -13,7 +13,7 @@ constexpr int kScrolledColumnWidth = 3456;
 
 int clampedLevelCount(const LevelTable& levels)
 {
-    return qBound(0, levels.levelCount, LevelTable::kMaxLevel);
+    return qBound(0, levels.levelCount, kMaxLevel);
 }
 
 } // namespace
@@ -76,7 +76,7 @@ LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int 
     std::vector<bool> opensNext(size_t(count) + 1, false);
     bool lockedMet = false;
     for (int l = 1; l <= count; ++l) {
-        const bool nextAlwaysOpen = l + 1 <= LevelTable::kMaxLevel
+        const bool nextAlwaysOpen = l + 1 <= kMaxLevel
             && levels.level(l + 1).setting.clearPoints == kOpensAlways;
         const bool opens = cleared(l) || teacher || nextAlwaysOpen
             || (strip.levels[size_t(l)].practice && !lockedMet);

@@ -64,7 +64,7 @@ TEST_F(VisitTest, theToolSeesTheLevelTableAsAConfirmedStudentDoes)
     visit.openContent(paths, catalogue, 1);
     visit.confirmStudent(student, 0, false);
     const LevelTable tool = Visit::preparedLevels(paths, catalogue, 1);
-    for (int l = 1; l <= LevelTable::kMaxLevel; ++l) {
+    for (int l = 1; l <= kMaxLevel; ++l) {
         EXPECT_EQ(tool.level(l).name, visit.levels().level(l).name) << l;
         EXPECT_EQ(tool.level(l).setting.targetTime, visit.levels().level(l).setting.targetTime) << l;
         EXPECT_EQ(tool.level(l).recordable, visit.levels().level(l).recordable) << l;
@@ -101,7 +101,7 @@ TEST_F(VisitTest, aContentWithoutALevelTableIsNamedAndOpensOnceTheStartingTableI
     EXPECT_TRUE(contentsWithoutLevelTable(paths, 3).empty());
     ASSERT_EQ(visit.openContent(paths, catalogue, 3), Visit::Opening::Opened);
     const LevelTable& t = visit.levels();
-    EXPECT_EQ(t.rowsRead, LevelTable::kMaxLevel + 1) << "every level has its row, for worksheets added later";
+    EXPECT_EQ(t.rowsRead, kMaxLevel + 1) << "every level has its row, for worksheets added later";
     EXPECT_EQ(t.level(1).setting.cells.mid(0, 9), (QStringList{"40", "300", "15", "3", "1", "0", "0", "30", "1"}));
     EXPECT_EQ(t.level(4).setting.cells.mid(0, 2), (QStringList{"120", "600"}));
     EXPECT_EQ(t.level(35).setting.cells.mid(0, 2), (QStringList{"100", "500"}));

@@ -77,7 +77,7 @@ void seisekitime1::activate()
         showDataError(this, e);
     }
 
-    const int count = qBound(0, levels.levelCount, LevelTable::kMaxLevel);
+    const int count = qBound(0, levels.levelCount, kMaxLevel);
     makeColumns(count);
     m_layout = stripLayout(count);
     m_settingControls = true;
