@@ -64,22 +64,11 @@ void checkCells(const QStringList& cells, int line, const QString& file, std::ve
 
 QString LevelTableNotices::take(const LevelTable& table)
 {
-    if (table.problems.empty())
+    const QString lines = m_told.take(table.problems);
+    if (lines.isEmpty())
         return {};
-    QStringList lines;
-    for (const Problem& p : table.problems)
-        lines << p.text();
-    const QString key = lines.join(u'\n');
-    if (m_told.contains(key))
-        return {};
-    m_told.insert(key);
-    if (lines.size() > 10) {
-        const qsizetype more = lines.size() - 10;
-        lines = lines.mid(0, 10);
-        lines << QStringLiteral("ほか%1件").arg(more);
-    }
     return QStringLiteral("レベル設定の表に読めない値があります。設定エディタで直してください。\n\n")
-           + lines.join(u'\n');
+           + lines;
 }
 
 LevelTable loadLevelTable(const AppPaths& paths, int content)
@@ -172,6 +161,19 @@ bool saveLevelTable(const LevelTable& table, const QString& path, QString* error
 bool isPracticeLevelName(const QString& levelName)
 {
     return levelName.contains(QStringLiteral("練"));
+}
+
+void applyPracticeTimes(LevelTable& levels)
+{
+    constexpr int kPracticeSeconds = 600;
+    const int count = std::clamp(levels.levelCount, 0, kMaxLevel);
+    for (int l = 1; l <= count; ++l) {
+        Level& level = levels.level(l);
+        if (isPracticeLevel(level)) {
+            level.setting.targetTime = kPracticeSeconds;
+            level.setting.minimumTime = kPracticeSeconds;
+        }
+    }
 }
 
 } // namespace kz

@@ -77,11 +77,15 @@ public:
     QString take(const LevelTable& table);
 
 private:
-    QSet<QString> m_told;
+    ProblemNotices m_told;
 };
 
 // A practice level: its caption contains "練". Its attempts are never recorded.
 bool isPracticeLevelName(const QString& levelName);
+inline bool isPracticeLevel(const Level& level) { return isPracticeLevelName(level.name); }
+// Practice levels run with a pass standard time and a minimum line of 600 seconds for the rest
+// of the run (a confirmed student's visit applies this).
+void applyPracticeTimes(LevelTable& levels);
 
 // Sets highestLevel and recordable, and names the nameless levels 1-30 "ﾚﾍﾞﾙN".
 void prepareLevels(LevelTable& table);

@@ -310,9 +310,4 @@ std::vector<LevelRanking> rankAllLevels(const ResultTables& tables, const RowCon
     return out;
 }
 
-bool isPracticeLevel(const Level& level)
-{
-    return isPracticeLevelName(level.name);
-}
-
 } // namespace kz

@@ -34,21 +34,6 @@ bool LevelStrip::mayPractise(int level) const
     return s.enabled && s.practiceButton;
 }
 
-bool isTeacherName(const QString& studentName)
-{
-    return text::trimBlanks(studentName) == QStringLiteral("先生");
-}
-
-bool needsTeacherPasscode(const QString& studentName)
-{
-    return studentName.contains(QStringLiteral("先生"));
-}
-
-bool showsGraphPrint(const QString& studentName)
-{
-    return needsTeacherPasscode(studentName);
-}
-
 LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int student,
                       const QString& studentName)
 {
@@ -100,18 +85,6 @@ LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int 
             && isOverPracticed(tables.totals(l, student), levels.level(l).setting);
     }
     return strip;
-}
-
-void applyPracticeTimes(LevelTable& levels)
-{
-    const int count = clampedLevelCount(levels);
-    for (int l = 1; l <= count; ++l) {
-        Level& level = levels.level(l);
-        if (isPracticeLevel(level)) {
-            level.setting.targetTime = 600;
-            level.setting.minimumTime = 600;
-        }
-    }
 }
 
 KeyCommand keyCommand(QChar key, int levelCount)

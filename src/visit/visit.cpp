@@ -60,6 +60,12 @@ void Visit::open(int content, const QString& caption, LevelTable levels)
     m_levels = std::move(levels);
 }
 
+void Visit::keepWithin(const Catalogue& catalogue)
+{
+    if (qsizetype(m_content) > qsizetype(catalogue.contents.size()))
+        closeContent();
+}
+
 void Visit::closeContent()
 {
     *this = Visit();

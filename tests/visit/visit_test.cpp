@@ -88,6 +88,30 @@ TEST_F(VisitTest, aContentThatCannotBeOpenedLeavesTheVisitAsItWas)
     EXPECT_EQ(visit.student().number, 0);
 }
 
+TEST_F(VisitTest, aContentTheCatalogueNoLongerHoldsIsForgottenWhenTheCatalogueIsReadAgain)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.keepWithin(catalogue);
+    EXPECT_EQ(visit.content(), 1) << "still in the catalogue";
+    Catalogue shorter;
+    visit.keepWithin(shorter);
+    EXPECT_EQ(visit.content(), 0);
+}
+
+TEST_F(VisitTest, theTeachersRightsGoWithTheSignInOfANameWithTheTeachersTitle)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.confirmStudent({1, QStringLiteral("先生"), {}}, 0, false);
+    EXPECT_TRUE(visit.rights().ruleName.isEmpty()) << "not signed in: judged as any student";
+    EXPECT_FALSE(visit.rights().dataButton);
+    visit.confirmStudent({1, QStringLiteral("先生"), {}}, 0, true);
+    EXPECT_EQ(visit.rights().ruleName, QStringLiteral("先生"));
+    EXPECT_TRUE(visit.rights().dataButton);
+    EXPECT_TRUE(visit.rights().graphPrint);
+    visit.leaveStudent();
+    EXPECT_FALSE(visit.rights().graphPrint);
+}
+
 TEST_F(VisitTest, aContentWithoutALevelTableIsNamedAndOpensOnceTheStartingTableIsWritten)
 {
     catalogue.contents.append({QStringLiteral("国語"),
