@@ -16,7 +16,7 @@ void deriveLevels(LevelTable& table, const CatalogueContent& content)
 {
     const qsizetype sheets = content.worksheets.size();
     if (sheets > LevelTable::kMaxWorksheets)
-        throw DataError(QStringLiteral("関連図目次.txt"), QStringLiteral("内容「%1」").arg(content.name),
+        throw DataError(AppPaths::catalogueName(), QStringLiteral("内容「%1」").arg(content.name),
                         QStringLiteral("ワークシートが%1枚あります。1つの内容に使えるのは%2枚"
                                        "（レベル%3）までです")
                             .arg(sheets)
