@@ -20,7 +20,8 @@ struct AppPaths {
     QString pathFile() const { return appFolder + QStringLiteral("../パスデータ.txt"); }
     QString commonDataFile() const { return dataRoot + QStringLiteral("共通データ.txt"); }
     QString rosterFile() const { return dataRoot + QStringLiteral("新名簿.txt"); }
-    QString catalogueFile() const { return dataFolder + QStringLiteral("関連図目次.txt"); }
+    static QString catalogueName() { return QStringLiteral("関連図目次.txt"); }
+    QString catalogueFile() const { return dataFolder + catalogueName(); }
     QString soundListFile() const { return soundFolder + QStringLiteral("新音ファイル.txt"); }
     QString levelTableFile(int content) const
     {

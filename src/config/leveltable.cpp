@@ -64,22 +64,11 @@ void checkCells(const QStringList& cells, int line, const QString& file, std::ve
 
 QString LevelTableNotices::take(const LevelTable& table)
 {
-    if (table.problems.empty())
+    const QString lines = m_told.take(table.problems);
+    if (lines.isEmpty())
         return {};
-    QStringList lines;
-    for (const Problem& p : table.problems)
-        lines << p.text();
-    const QString key = lines.join(u'\n');
-    if (m_told.contains(key))
-        return {};
-    m_told.insert(key);
-    if (lines.size() > 10) {
-        const qsizetype more = lines.size() - 10;
-        lines = lines.mid(0, 10);
-        lines << QStringLiteral("ほか%1件").arg(more);
-    }
     return QStringLiteral("レベル設定の表に読めない値があります。設定エディタで直してください。\n\n")
-           + lines.join(u'\n');
+           + lines;
 }
 
 LevelTable loadLevelTable(const AppPaths& paths, int content)
@@ -99,11 +88,11 @@ LevelTable readLevelTable(FieldReader& reader)
     int row = -1;
     while (records.next(record)) {
         ++row;
-        if (row > LevelTable::kMaxLevel)
+        if (row > kMaxLevel)
             throw DataError(table.file, record.lines(),
                             QStringLiteral("行が多すぎます（見出し行とレベル1〜%1の%2行までです）")
-                                .arg(LevelTable::kMaxLevel)
-                                .arg(LevelTable::kMaxLevel + 1));
+                                .arg(kMaxLevel)
+                                .arg(kMaxLevel + 1));
         if (!record.whole)
             throw DataError(table.file, record.lines(),
                             QStringLiteral("1行に値が%1個必要ですが%2個あります")
@@ -134,7 +123,7 @@ LevelTable loadLevelTableBytes(const QByteArray& bytes, const QString& shownName
 void prepareLevels(LevelTable& table)
 {
     table.highestLevel = table.levelCount;
-    for (int i = 1; i <= LevelTable::kMaxLevel; ++i)
+    for (int i = 1; i <= kMaxLevel; ++i)
         table.rows[i].recordable = i <= table.levelCount;
     for (int i = 1; i <= 30; ++i)
         if (table.rows[i].name.isEmpty())
@@ -144,7 +133,7 @@ void prepareLevels(LevelTable& table)
 bool saveLevelTable(const LevelTable& table, const QString& path, QString* error)
 {
     FieldWriter writer;
-    const int rows = std::clamp(table.rowsRead, 0, LevelTable::kMaxLevel + 1);
+    const int rows = std::clamp(table.rowsRead, 0, kMaxLevel + 1);
     for (int r = 0; r < rows; ++r) {
         QStringList cells = table.rows[r].setting.cells;
         while (cells.size() < LevelTable::kColumns)
@@ -172,6 +161,19 @@ bool saveLevelTable(const LevelTable& table, const QString& path, QString* error
 bool isPracticeLevelName(const QString& levelName)
 {
     return levelName.contains(QStringLiteral("練"));
+}
+
+void applyPracticeTimes(LevelTable& levels)
+{
+    constexpr int kPracticeSeconds = 600;
+    const int count = std::clamp(levels.levelCount, 0, kMaxLevel);
+    for (int l = 1; l <= count; ++l) {
+        Level& level = levels.level(l);
+        if (isPracticeLevel(level)) {
+            level.setting.targetTime = kPracticeSeconds;
+            level.setting.minimumTime = kPracticeSeconds;
+        }
+    }
 }
 
 } // namespace kz

@@ -2,6 +2,7 @@
 // The per-content level settings table (the levels a content's worksheets give are in
 // worksheet/levels.h).
 
+#include "config/limits.h"
 #include "fieldfile/dataerror.h"
 
 #include <QString>
@@ -40,7 +41,6 @@ struct Level {
 };
 
 struct LevelTable {
-    static constexpr int kMaxLevel = 35;
     static constexpr int kMaxWorksheets = 17;
     static constexpr int kColumns = 12;
 
@@ -77,11 +77,15 @@ public:
     QString take(const LevelTable& table);
 
 private:
-    QSet<QString> m_told;
+    ProblemNotices m_told;
 };
 
 // A practice level: its caption contains "練". Its attempts are never recorded.
 bool isPracticeLevelName(const QString& levelName);
+inline bool isPracticeLevel(const Level& level) { return isPracticeLevelName(level.name); }
+// Practice levels run with a pass standard time and a minimum line of 600 seconds for the rest
+// of the run (a confirmed student's visit applies this).
+void applyPracticeTimes(LevelTable& levels);
 
 // Sets highestLevel and recordable, and names the nameless levels 1-30 "ﾚﾍﾞﾙN".
 void prepareLevels(LevelTable& table);

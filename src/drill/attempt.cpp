@@ -24,7 +24,7 @@ DrillController::DrillController(const DrillSetup& setup, PageLoader loader,
     : m_loader(std::move(loader)), m_recorder(recorder), m_random(random)
 {
     static_cast<DrillSetup&>(m_a) = setup;
-    m_a.recorded = setup.recordable && !isPracticeLevel(setup.levelName);
+    m_a.recorded = setup.recordable && !isPracticeLevelName(setup.levelName);
     m_a.grade = setup.grade.trimmed();
     // The variant of a worksheet with variants is drawn once per drill run, before any load.
     m_a.pageFiles[1] = drawVariant(setup.firstFile, random);
@@ -33,10 +33,6 @@ DrillController::DrillController(const DrillSetup& setup, PageLoader loader,
 
 DrillController::~DrillController() = default;
 
-bool DrillController::isPracticeLevel(const QString& levelName)
-{
-    return isPracticeLevelName(levelName);
-}
 
 int DrillController::elapsedSeconds(double start, double now)
 {
@@ -351,7 +347,7 @@ void DrillController::handOffTick(double now)
     stopAllTimers();
     if (m_page)
         m_page->setInputBlocked(true);
-    if (isPracticeLevel(m_a.levelName) || !m_a.recorded) {
+    if (isPracticeLevelName(m_a.levelName) || !m_a.recorded) {
         // Practice levels (and levels that are not recorded) write nothing and go back to the
         // per-student screen.
         m_next = NextScreen::StudentScreen;

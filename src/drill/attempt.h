@@ -89,11 +89,6 @@ public:
     // Activation: 初期設定, 問題作成表示, the allowance; starts at once unless in practice mode.
     void activate(double now);
 
-    void 初期設定(double now);
-    void 問題作成表示();
-    void スタート(double now);
-    void 終了sub2(double now);
-
     // --- buttons and timers
     void start(double now);                  // "スタート"
     void tick(double now);                   // clock, every second
@@ -165,11 +160,16 @@ public:
     // Grows with every comment shown: the screen restarts its three-second timer on a change.
     int commentShows() const { return m_commentShows; }
 
-    static bool isPracticeLevel(const QString& levelName);
     // Whole seconds from `start` to `now`, across midnight.
     static int elapsedSeconds(double start, double now);
 
 private:
+    // The steps of an attempt under the names the rules give them.
+    void 初期設定(double now);   // the attempt's flags, time limit and minutes display
+    void 問題作成表示();         // the current page put up
+    void スタート(double now);   // the clock runs
+    void 終了sub2(double now);   // the attempt ends and its result is recorded
+
     // PageHost
     void playCue(Cue cue) override { m_cues.push_back(cue); }
     void wrongAnswer() override;

@@ -1,5 +1,6 @@
 #include "drill/attempt.h"
 
+#include "config/leveltable.h"
 #include "fieldfile/dataerror.h"
 
 #include <cmath>
@@ -237,12 +238,12 @@ double DrillController::nameFontSize() const
 
 QString DrillController::levelAttemptText() const
 {
-    return isPracticeLevel(m_a.levelName) ? QStringLiteral("－") : QString::number(m_a.levelAttempts + 1);
+    return isPracticeLevelName(m_a.levelName) ? QStringLiteral("－") : QString::number(m_a.levelAttempts + 1);
 }
 
 QString DrillController::totalAttemptText() const
 {
-    return isPracticeLevel(m_a.levelName) ? QStringLiteral("－") : QString::number(m_a.totalAttempts + 1);
+    return isPracticeLevelName(m_a.levelName) ? QStringLiteral("－") : QString::number(m_a.totalAttempts + 1);
 }
 
 } // namespace kz

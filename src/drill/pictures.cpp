@@ -7,6 +7,17 @@
 
 namespace kz {
 
+QString placedPicturePath(const Worksheet& sheet, int slot)
+{
+    if (slot < 1 || slot > Worksheet::kPictures || !sheet.pictures[slot].used)
+        return QString();
+    const QString& placed = sheet.pictures[slot].placed;
+    for (int j = 1; j <= Worksheet::kPictures; ++j)
+        if (sheet.pictures[j].used && sheet.pictures[j].file == placed)
+            return sheet.pictures[j].path;
+    return QString();
+}
+
 void PictureStage::start(std::array<Picture, Worksheet::kPictures + 1>& pictures, int count,
                          RandomSource& random)
 {

@@ -8,6 +8,10 @@ namespace kz {
 
 class RandomSource;
 
+// The file shown in picture slot `slot` at present (its own file or another slot's, while the
+// pictures are being put back): the path inside the data folder, empty for an unused slot.
+QString placedPicturePath(const Worksheet& sheet, int slot);
+
 class PictureStage {
 public:
     static constexpr int kMinimumPictures = 3;   // fewer pictures never make a stage

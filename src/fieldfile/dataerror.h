@@ -1,8 +1,10 @@
 #pragma once
 // Errors and problems found in the school's data files: every one names the file and the place.
 
+#include <QSet>
 #include <QString>
 #include <exception>
+#include <vector>
 
 namespace kz {
 
@@ -52,6 +54,19 @@ struct Problem {
     }
     static Problem from(const DataError& e) { return error(e.file(), e.where(), e.message()); }
     QString text() const { return DataError(file, where, message).text(); }
+};
+
+// Problems as a message lists them: the first ten, one a line, then "ほかN件" for the rest.
+QString problemLines(const std::vector<Problem>& problems);
+
+// Tells each set of problems once: its lines (problemLines) the first time these problems are
+// seen, empty afterwards and when there are none.
+class ProblemNotices {
+public:
+    QString take(const std::vector<Problem>& problems);
+
+private:
+    QSet<QString> m_told;
 };
 
 } // namespace kz

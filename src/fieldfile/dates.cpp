@@ -64,4 +64,9 @@ QString isoTime(double value)
     return toTime(value).toString(QStringLiteral("HH:mm:ss"));
 }
 
+double secondsOfDay(const QDateTime& now)
+{
+    return now.time().msecsSinceStartOfDay() / 1000.0;
+}
+
 } // namespace kz::dates

@@ -15,6 +15,8 @@ QTime toTime(double value);                  // the time of day of a date value,
 QDateTime toDateTime(double value);
 
 int secondsSinceMidnight(const QTime& t);
+// Seconds since midnight of `now`, with milliseconds (the clock the drill counts in).
+double secondsOfDay(const QDateTime& now);
 
 // The date shown as YYYY-MM-DD and the time as HH:MM:SS.
 QString isoDate(double value);

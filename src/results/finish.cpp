@@ -7,7 +7,7 @@ namespace {
 
 bool levelInRange(int level)
 {
-    return level >= 1 && level <= LevelTable::kMaxLevel;
+    return level >= 1 && level <= kMaxLevel;
 }
 
 const LevelSetting& settingOf(const LevelTable& table, int level)

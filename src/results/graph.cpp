@@ -79,7 +79,7 @@ GraphFigures graphFigures(const std::vector<NumberedRecord>& records, const Grap
     f.level = level;
     f.nameLine = text::trimBlanks(in.roster.rosterName(student));
     f.title = in.catalogueTitle + u' '
-        + (level >= 1 && level <= LevelTable::kMaxLevel ? in.levels.level(level).name : QString());
+        + (level >= 1 && level <= kMaxLevel ? in.levels.level(level).name : QString());
 
     const double cutoff = dates::fromDateTime(now) - kPersonalLookBackDays;
     const size_t n = records.size();
@@ -220,7 +220,7 @@ int studentOfRow(const QString& row)
 QStringList graphLevelRows(const LevelTable& levels)
 {
     QStringList rows;
-    for (int l = 1; l <= std::min(levels.levelCount, LevelTable::kMaxLevel); ++l)
+    for (int l = 1; l <= std::min(levels.levelCount, kMaxLevel); ++l)
         rows << levelListRow(l, levels.level(l).name);
     return rows;
 }

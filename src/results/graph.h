@@ -108,7 +108,7 @@ struct GraphInputs {
     const Roster& roster;
     const LevelTable& levels;
     QString catalogueTitle;
-    QString gradeFilter = QStringLiteral("全学年");
+    QString gradeFilter = allGradesItem();
 };
 
 // The figures of `student` at `level` from `records` (the last 20000 of the file are used).

@@ -36,11 +36,6 @@ std::vector<int> openingLevelSelection(int levelCount)
     return rows;
 }
 
-bool graphPrintShown(const QString& studentName, bool teacherSignedIn)
-{
-    return teacherSignedIn && showsGraphPrint(studentName);
-}
-
 std::vector<int> studentsOfGradeGroup(const Roster& roster, const QString& gradeItem)
 {
     std::vector<int> students;

@@ -32,8 +32,6 @@ std::vector<int> graphRunStudents(const std::vector<int>& selectedStudents, int 
 // The level rows selected when the panel opens: the first three (fewer with fewer levels).
 std::vector<int> openingLevelSelection(int levelCount);
 
-// The graph's "印刷" is offered to a signed-in teacher: a name containing "先生" ("田中先生" too).
-bool graphPrintShown(const QString& studentName, bool teacherSignedIn);
 
 // Every listed student of a grade group ("中２", "小学生全体", "全学年"…) in roster order.
 std::vector<int> studentsOfGradeGroup(const Roster& roster, const QString& gradeItem);

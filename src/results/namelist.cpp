@@ -53,7 +53,7 @@ StudentFigures studentFigures(const ResultTables& tables, int studentNumber)
     StudentFigures f;
     if (!tables.hasRecords(studentNumber))
         return f;
-    for (int level = 1; level <= ResultTables::kMaxLevel; ++level) {
+    for (int level = 1; level <= kMaxLevel; ++level) {
         const AttemptTotals t = tables.totals(level, studentNumber);
         f.todayCount += t.todayCount;
         f.todayPoints += t.todayPoints;

@@ -210,13 +210,13 @@ void appendNumber(QString& out, qint64 value, int width)
 }
 
 RowPeople::RowPeople(const RowContext& ctx)
-    : m_ctx(ctx), m_entries(size_t(Roster::kMaxStudent) + 1)
+    : m_ctx(ctx), m_entries(size_t(kMaxStudent) + 1)
 {
 }
 
 RowPeople::Entry& RowPeople::entry(int student)
 {
-    Entry& e = (student >= 0 && student <= Roster::kMaxStudent) ? m_entries[size_t(student)]
+    Entry& e = (student >= 0 && student <= kMaxStudent) ? m_entries[size_t(student)]
                                                                  : m_outside;
     if (!e.known || &e == &m_outside) {
         e.known = true;
@@ -298,7 +298,7 @@ LevelRanking rankLevel(const ResultTables& tables, const RowContext& ctx, int le
 std::vector<LevelRanking> rankAllLevels(const ResultTables& tables, const RowContext& ctx,
                                         const LevelTable& levels, RankingKind kind)
 {
-    const int count = qBound(0, levels.levelCount, LevelTable::kMaxLevel);
+    const int count = qBound(0, levels.levelCount, kMaxLevel);
     std::vector<LevelRanking> out(size_t(count) + 1);
     const std::vector<Person> people = peopleOf(ctx);
     for (int l = 1; l <= count; ++l) {
@@ -308,11 +308,6 @@ std::vector<LevelRanking> rankAllLevels(const ResultTables& tables, const RowCon
         out[size_t(l)] = rankWith(tables, people, ctx.currentStudent, l, kind);
     }
     return out;
-}
-
-bool isPracticeLevel(const Level& level)
-{
-    return isPracticeLevelName(level.name);
 }
 
 } // namespace kz

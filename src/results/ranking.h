@@ -101,7 +101,4 @@ LevelRanking rankLevel(const ResultTables& tables, const RowContext& ctx, int le
 std::vector<LevelRanking> rankAllLevels(const ResultTables& tables, const RowContext& ctx,
                                         const LevelTable& levels, RankingKind kind);
 
-// A practice level: its caption contains "練".
-bool isPracticeLevel(const Level& level);
-
 } // namespace kz

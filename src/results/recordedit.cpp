@@ -257,45 +257,46 @@ std::vector<AuditEntry> RecordEditor::auditLog() const
     return bytes ? parseAuditLog(*bytes) : std::vector<AuditEntry>{};
 }
 
-AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
-                                const ResultRecord& replacement, const EditAuthor& who)
+namespace {
+
+// A new entry of the change log for `action`, naming who makes it and when.
+AuditEntry entryBy(AuditEntry::Action action, const EditAuthor& who)
 {
     AuditEntry entry;
-    entry.action = AuditEntry::Action::Change;
+    entry.action = action;
     entry.pc = who.pc;
     entry.account = who.account;
     entry.time = who.now;
+    return entry;
+}
+
+} // namespace
+
+AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
+                                const ResultRecord& replacement, const EditAuthor& who)
+{
     return run(
         [&](const QByteArray& records, const std::vector<AuditEntry>&) {
             expectOpened(m_path, records, number, opened);
             return Edit{Edit::Kind::Replace, number, replacement};
         },
-        entry);
+        entryBy(AuditEntry::Action::Change, who));
 }
 
 AuditEntry RecordEditor::remove(qint64 number, const ResultRecord& opened, const EditAuthor& who)
 {
-    AuditEntry entry;
-    entry.action = AuditEntry::Action::Delete;
-    entry.pc = who.pc;
-    entry.account = who.account;
-    entry.time = who.now;
     return run(
         [&](const QByteArray& records, const std::vector<AuditEntry>&) {
             expectOpened(m_path, records, number, opened);
             return Edit{Edit::Kind::Remove, number, {}};
         },
-        entry);
+        entryBy(AuditEntry::Action::Delete, who));
 }
 
 AuditEntry RecordEditor::restore(int entryNumber, const EditAuthor& who)
 {
-    AuditEntry entry;
-    entry.action = AuditEntry::Action::Restore;
+    AuditEntry entry = entryBy(AuditEntry::Action::Restore, who);
     entry.restores = entryNumber;
-    entry.pc = who.pc;
-    entry.account = who.account;
-    entry.time = who.now;
     return run(
         [&](const QByteArray& records, const std::vector<AuditEntry>& log) {
             const auto it = std::find_if(log.begin(), log.end(),

@@ -108,9 +108,9 @@ QString ResultRecord::orgCodeText() const
 
 std::optional<QString> recordProblem(const ResultRecord& r)
 {
-    if (r.level < 0 || r.level > ResultRecord::kMaxLevel)
+    if (r.level < 0 || r.level > kMaxLevel)
         return QStringLiteral("レベル %1 は 0～35 の範囲にありません").arg(r.level);
-    if (r.studentNumber < 0 || r.studentNumber > ResultRecord::kMaxStudent)
+    if (r.studentNumber < 0 || r.studentNumber > kMaxStudent)
         return QStringLiteral("生徒番号 %1 は 0～5000 の範囲にありません").arg(r.studentNumber);
     if (!std::isfinite(r.recordDate) || r.recordDate < 0 || r.recordDate > ResultRecord::kLastPlausibleDay)
         return QStringLiteral("日付の値 %1 は日付として読めません").arg(r.recordDate);

@@ -1,6 +1,7 @@
 #pragma once
 // One attempt as stored in "成績累積データN.dat": a 44-byte little-endian record.
 
+#include "config/limits.h"
 #include "fieldfile/dataerror.h"
 
 #include <QByteArray>
@@ -29,8 +30,6 @@ inline bool isFinished(int resultTime) { return resultTime < resultcode::kFirstU
 
 struct ResultRecord {
     static constexpr int kSize = 44;
-    static constexpr int kMaxLevel = 35;
-    static constexpr int kMaxStudent = 5000;
     // 9999-12-31 as a day count: later dates cannot be shown and are taken as damage.
     static constexpr double kLastPlausibleDay = 2958465.0;
 
@@ -79,8 +78,8 @@ std::optional<QString> recordProblem(const ResultRecord& r);
 inline bool isCountable(const ResultRecord& r)
 {
     // The same tests as recordProblem, without building a message; NaN fails every comparison.
-    return r.level >= 1 && r.level <= ResultRecord::kMaxLevel && r.studentNumber >= 1
-        && r.studentNumber <= ResultRecord::kMaxStudent && r.recordDate >= 0
+    return r.level >= 1 && r.level <= kMaxLevel && r.studentNumber >= 1
+        && r.studentNumber <= kMaxStudent && r.recordDate >= 0
         && r.recordDate <= ResultRecord::kLastPlausibleDay && r.recordTime >= 0
         && r.recordTime < 1 && r.resultTime >= 0;
 }

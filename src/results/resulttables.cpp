@@ -15,8 +15,8 @@ namespace kz {
 namespace {
 const AttemptTotals kNoTotals{};
 
-bool levelInRange(int level) { return level >= 1 && level <= ResultTables::kMaxLevel; }
-bool studentInRange(int s) { return s >= 0 && s <= ResultTables::kMaxStudent; }
+bool levelInRange(int level) { return level >= 1 && level <= kMaxLevel; }
+bool studentInRange(int s) { return s >= 0 && s <= kMaxStudent; }
 } // namespace
 
 ResultTables::CellBlock::CellBlock()
@@ -171,8 +171,8 @@ struct Fields {
         // Non-negative doubles order as their bit patterns do, and NaN lies above infinity:
         // one test of all the fields with a single branch, and the exact test only for what
         // it turns down (-0.0 among them).
-        const bool quick = (unsigned(level - 1) < unsigned(ResultRecord::kMaxLevel))
-            & (unsigned(studentNumber - 1) < unsigned(ResultRecord::kMaxStudent))
+        const bool quick = (unsigned(level - 1) < unsigned(kMaxLevel))
+            & (unsigned(studentNumber - 1) < unsigned(kMaxStudent))
             & (bitsOf(recordDate) <= bitsOf(ResultRecord::kLastPlausibleDay))
             & (bitsOf(recordTime) < bitsOf(1.0)) & (resultTime >= 0);
         return quick || exactlyCountable();
@@ -180,8 +180,8 @@ struct Fields {
 
     bool exactlyCountable() const
     {
-        return unsigned(level - 1) < unsigned(ResultRecord::kMaxLevel)
-            && unsigned(studentNumber - 1) < unsigned(ResultRecord::kMaxStudent)
+        return unsigned(level - 1) < unsigned(kMaxLevel)
+            && unsigned(studentNumber - 1) < unsigned(kMaxStudent)
             && recordDate >= 0 && recordDate <= ResultRecord::kLastPlausibleDay
             && recordTime >= 0 && recordTime < 1 && resultTime >= 0;
     }
@@ -206,10 +206,12 @@ struct Fields {
 
 // Base points by result time for each level, for the times below ten times the target (at or
 // above it, and for a time-out, the base is 0); kept between loads and rebuilt for a level only
-// when its target time changes.
+// when its target time changes. Relies on the bounds scoring.h gives for basePoints.
 struct ResultTables::PointTables {
     static constexpr int kMaxTabled = 1 << 15; // longer times work the base out per record
-    static constexpr int kMaxBase = 55;
+    static constexpr int kMaxBase = kMaxBasePoints;
+    static_assert(kMaxBase <= std::numeric_limits<std::uint8_t>::max(),
+                  "a base point must fit the byte the table keeps it in");
     struct Level {
         bool built = false;
         int target = 0;
@@ -242,7 +244,8 @@ struct ResultTables::PointTables {
         lv.built = true;
         lv.target = target;
         // Times from ten times the target on all have base 0: one entry stands for them all.
-        const qint64 upTo = target > 0 ? std::min<qint64>(qint64(target) * 10, kMaxTabled) : 0;
+        const qint64 upTo =
+            target > 0 ? std::min<qint64>(qint64(target) * kBaseZeroFromTargets, kMaxTabled) : 0;
         lv.base.resize(size_t(upTo) + 1);
         for (qint64 t = 0; t <= upTo; ++t)
             lv.base[size_t(t)] = std::uint8_t(basePoints(int(t), target));
@@ -291,7 +294,7 @@ public:
             lv.tabled = int(base.size()) - 1;
             // If the whole range from ten times the target is one entry, that entry holds for
             // every longer time too; otherwise longer times work their base out.
-            lv.lastCoversRest = qint64(lv.tabled) >= qint64(s.targetTime) * 10;
+            lv.lastCoversRest = qint64(lv.tabled) >= qint64(s.targetTime) * kBaseZeroFromTargets;
             lv.pointsOfBase = points.pointsFor(l, s.multiplier).data();
         }
     }
@@ -479,7 +482,7 @@ std::set<int> recordedLevels(const std::vector<NumberedRecord>& records)
 {
     std::set<int> levels;
     for (const NumberedRecord& r : records)
-        if (r.record.level >= 1 && r.record.level <= LevelTable::kMaxLevel)
+        if (r.record.level >= 1 && r.record.level <= kMaxLevel)
             levels.insert(r.record.level);
     return levels;
 }
@@ -499,8 +502,8 @@ AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const 
                            int level, int student, int resultTime, const QDateTime& now,
                            const QString& orgCode)
 {
-    if (level < 1 || level > LevelTable::kMaxLevel || student < 0
-        || student > ResultTables::kMaxStudent || resultTime < 0)
+    if (level < 1 || level > kMaxLevel || student < 0
+        || student > kMaxStudent || resultTime < 0)
         throw DataError(file.path(), QString(),
                         QStringLiteral("レベル %1・生徒番号 %2・成績 %3 の組は記録できません")
                             .arg(level)
@@ -533,7 +536,7 @@ std::vector<LevelSummary> summariseStudent(const ResultTables& tables, const Lev
                                            int student)
 {
     std::vector<LevelSummary> out;
-    const int last = std::clamp(table.levelCount, 0, int(LevelTable::kMaxLevel));
+    const int last = std::clamp(table.levelCount, 0, int(kMaxLevel));
     for (int l = 1; l <= last; ++l) {
         const LevelSetting& s = table.level(l).setting;
         LevelSummary row;

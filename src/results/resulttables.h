@@ -40,8 +40,6 @@ struct RecentRecord {
 
 class ResultTables {
 public:
-    static constexpr int kMaxLevel = 35;
-    static constexpr int kMaxStudent = 5000;
     static constexpr int kNoRecord = resultcode::kTimeRanOut;
 
     ResultTables();

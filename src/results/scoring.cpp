@@ -46,7 +46,7 @@ bool isOverPracticed(const AttemptTotals& t, const LevelSetting& level)
 
 bool targetPanelSuppressed(const LevelTable& table)
 {
-    for (int l = 1; l <= LevelTable::kMaxLevel; ++l)
+    for (int l = 1; l <= kMaxLevel; ++l)
         if (table.level(l).setting.clearCount == 9999)
             return true;
     return false;
@@ -56,7 +56,7 @@ Progression progressionAfter(const ResultTables& tables, const LevelTable& table
                              int student, bool alreadyCleared)
 {
     Progression p;
-    if (level < 1 || level > LevelTable::kMaxLevel)
+    if (level < 1 || level > kMaxLevel)
         return p;
     const LevelSetting& s = table.level(level).setting;
     const AttemptTotals& t = tables.totals(level, student);

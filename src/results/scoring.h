@@ -10,9 +10,15 @@ namespace kz {
 struct AttemptTotals;
 class ResultTables;
 
+// The bounds of basePoints below, which the results tables' point cache relies on (it keeps a
+// base in a byte and tables times only below kBaseZeroFromTargets × target).
+inline constexpr int kMaxBasePoints = 55;
+inline constexpr int kBaseZeroFromTargets = 10;
+
 // Base points before the multiplier: 5 to 55 at or under the target time (cubic in how much
 // under), 4 under twice the target, 1 under ten times, else 0; 0 for a time-out (> 99997).
-// A target of 0 or less gives 0 (there is nothing to measure against).
+// A target of 0 or less gives 0 (there is nothing to measure against). Keep kMaxBasePoints and
+// kBaseZeroFromTargets above true when this changes.
 inline int basePoints(int resultTime, int targetTime)
 {
     if (resultTime > 99997 || targetTime <= 0)
@@ -23,11 +29,11 @@ inline int basePoints(int resultTime, int targetTime)
             x = 1.0; // a negative time is no better than 0 seconds
         // The slack keeps a cube that lands a hair under a whole number on it; the value is
         // positive, so truncation is the floor.
-        return int(x * x * x * 50.0 + 5.0 + 1e-9);
+        return int(x * x * x * double(kMaxBasePoints - 5) + 5.0 + 1e-9);
     }
     if (qint64(resultTime) < 2 * qint64(targetTime))
         return 4;
-    if (qint64(resultTime) < 10 * qint64(targetTime))
+    if (qint64(resultTime) < kBaseZeroFromTargets * qint64(targetTime))
         return 1;
     return 0;
 }

@@ -26,7 +26,7 @@ void forEachListed(const std::vector<NumberedRecord>& records, qint64 window,
 BrowserView emptyView(const LevelTable& levels)
 {
     BrowserView v;
-    v.lists.resize(size_t(qBound(0, levels.levelCount, LevelTable::kMaxLevel)) + 1);
+    v.lists.resize(size_t(qBound(0, levels.levelCount, kMaxLevel)) + 1);
     return v;
 }
 

@@ -25,7 +25,7 @@ struct ViewRequest {
     ViewKind kind = ViewKind::Points;
     ListChoice list = ListChoice::First;
     int period = 3;                       // 1-5, the period selector (item k gives k + 1)
-    QString gradeFilter = QStringLiteral("全学年");
+    QString gradeFilter = allGradesItem();
 };
 
 // Records the views look at: the today view the last 1000 of the file, the period,

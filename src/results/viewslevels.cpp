@@ -13,7 +13,7 @@ constexpr int kScrolledColumnWidth = 3456;
 
 int clampedLevelCount(const LevelTable& levels)
 {
-    return qBound(0, levels.levelCount, LevelTable::kMaxLevel);
+    return qBound(0, levels.levelCount, kMaxLevel);
 }
 
 } // namespace
@@ -32,21 +32,6 @@ bool LevelStrip::mayPractise(int level) const
         return false;
     const LevelButtonState& s = levels[size_t(level)];
     return s.enabled && s.practiceButton;
-}
-
-bool isTeacherName(const QString& studentName)
-{
-    return text::trimBlanks(studentName) == QStringLiteral("先生");
-}
-
-bool needsTeacherPasscode(const QString& studentName)
-{
-    return studentName.contains(QStringLiteral("先生"));
-}
-
-bool showsGraphPrint(const QString& studentName)
-{
-    return needsTeacherPasscode(studentName);
 }
 
 LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int student,
@@ -76,7 +61,7 @@ LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int 
     std::vector<bool> opensNext(size_t(count) + 1, false);
     bool lockedMet = false;
     for (int l = 1; l <= count; ++l) {
-        const bool nextAlwaysOpen = l + 1 <= LevelTable::kMaxLevel
+        const bool nextAlwaysOpen = l + 1 <= kMaxLevel
             && levels.level(l + 1).setting.clearPoints == kOpensAlways;
         const bool opens = cleared(l) || teacher || nextAlwaysOpen
             || (strip.levels[size_t(l)].practice && !lockedMet);
@@ -100,18 +85,6 @@ LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int 
             && isOverPracticed(tables.totals(l, student), levels.level(l).setting);
     }
     return strip;
-}
-
-void applyPracticeTimes(LevelTable& levels)
-{
-    const int count = clampedLevelCount(levels);
-    for (int l = 1; l <= count; ++l) {
-        Level& level = levels.level(l);
-        if (isPracticeLevel(level)) {
-            level.setting.targetTime = 600;
-            level.setting.minimumTime = 600;
-        }
-    }
 }
 
 KeyCommand keyCommand(QChar key, int levelCount)

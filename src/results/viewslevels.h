@@ -4,6 +4,7 @@
 // counter lines.
 
 #include "config/leveltable.h"
+#include "config/teacherrights.h"
 #include "results/resulttables.h"
 #include "roster/roster.h"
 
@@ -33,20 +34,10 @@ struct LevelStrip {
     bool mayPractise(int level) const;
 };
 
-// The name that opens every level and the "データ処理" button: the trimmed name is "先生".
-bool isTeacherName(const QString& studentName);
-// A name that contains "先生": confirming it asks for the teachers' passcode, and the graph's
-// "印刷" is shown for it.
-bool needsTeacherPasscode(const QString& studentName);
-bool showsGraphPrint(const QString& studentName);
-
-// The level rules of the browser for `student` (its trimmed name decides the teacher's rule).
+// The level rules of the browser for `student`; `studentName` is TeacherRights::ruleName (the
+// name "先生" opens every level).
 LevelStrip levelRules(const ResultTables& tables, const LevelTable& levels, int student,
                       const QString& studentName);
-
-// Practice levels run with a pass standard time and a minimum line of 600 seconds for the rest
-// of the run; the browser applies this when it activates.
-void applyPracticeTimes(LevelTable& levels);
 
 // The browser's keys: "1"-"9" start levels 1-9, "a"-"d" levels 10-13 (a level above the
 // content's levels does nothing), "0" goes back.

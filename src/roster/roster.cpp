@@ -62,9 +62,14 @@ QString halfWidthGradeLabel(int grade)
     return QStringLiteral("大+");
 }
 
+QString allGradesItem()
+{
+    return QStringLiteral("全学年");
+}
+
 QStringList gradeFilterItems()
 {
-    return {QStringLiteral("全学年"), QStringLiteral("中学生全体"), QStringLiteral("小学生全体"),
+    return {allGradesItem(), QStringLiteral("中学生全体"), QStringLiteral("小学生全体"),
             QStringLiteral("中３"),   QStringLiteral("中２"),       QStringLiteral("中１"),
             QStringLiteral("小６"),   QStringLiteral("小５"),       QStringLiteral("小４"),
             QStringLiteral("小３"),   QStringLiteral("小２"),       QStringLiteral("小１")};
@@ -72,7 +77,7 @@ QStringList gradeFilterItems()
 
 bool gradePassesFilter(int grade, const QString& filter)
 {
-    if (filter == QStringLiteral("全学年"))
+    if (filter == allGradesItem())
         return true;
     if (filter == QStringLiteral("中学生全体"))
         return grade >= 7 && grade <= 9;
@@ -162,19 +167,19 @@ Roster readRoster(const QString& rosterFile, const CommonData& common, const QDa
         if (e.status == 2 && common.listStatusTwo == 1)
             e.status = 0;
 
-        if (e.studentNumber < 1 || e.studentNumber > Roster::kMaxStudent) {
+        if (e.studentNumber < 1 || e.studentNumber > kMaxStudent) {
             roster.problems.push_back(Problem::error(
                 in.fileName(), place,
                 QStringLiteral("生徒番号 %1 は 1～%2 の範囲にないため、この生徒を読み飛ばしました")
                     .arg(v[0])
-                    .arg(Roster::kMaxStudent)));
+                    .arg(kMaxStudent)));
             continue;
         }
-        if (e.status == 0 && roster.listed.size() >= Roster::kMaxStudent) {
+        if (e.status == 0 && roster.listed.size() >= kMaxStudent) {
             roster.problems.push_back(Problem::error(
                 in.fileName(), place,
                 QStringLiteral("名簿に載せられる生徒は %1 人までです。この生徒（番号 %2）を読み飛ばしました")
-                    .arg(Roster::kMaxStudent)
+                    .arg(kMaxStudent)
                     .arg(e.studentNumber)));
             continue;
         }

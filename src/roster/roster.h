@@ -1,6 +1,7 @@
 #pragma once
 // The school's roster "新名簿.txt": students, their numbers and grades.
 
+#include "config/limits.h"
 #include "fieldfile/dataerror.h"
 
 #include <QDate>
@@ -34,6 +35,8 @@ int gradeNumber(int schoolYear, int cohortYear);
 QString fullWidthGradeLabel(int grade);
 // "小1"… for every g ("幼-" below -2, "大+" from 13).
 QString halfWidthGradeLabel(int grade);
+// The grade filter's item that lets everybody through ("全学年"), every filter's default.
+QString allGradesItem();
 // The grade filter: "全学年", "小学生全体", "中学生全体" or a full-width label such as "小３".
 bool gradePassesFilter(int grade, const QString& filter);
 // The twelve items of the grade filter in their order.
@@ -41,8 +44,6 @@ QStringList gradeFilterItems();
 
 class Roster {
 public:
-    static constexpr int kMaxStudent = 5000;
-
     // Listed entries in file order: slot 1 is listed[0].
     QVector<RosterEntry> listed;
     int schoolYear = 0;

@@ -136,7 +136,7 @@ LevelFigures levelFigures(ResultTables& tables, const LevelTable& table, int lev
                           const AttemptFrequencies& frequencies, const QDateTime& now)
 {
     LevelFigures f;
-    if (level >= 1 && level <= LevelTable::kMaxLevel) {
+    if (level >= 1 && level <= kMaxLevel) {
         LevelTable whatIf = table;
         whatIf.level(level).setting = setting;
         tables.foldAttempts(whatIf, now);

@@ -117,7 +117,7 @@ QString LevelEditor::cell(int row, int column) const
 void LevelEditor::setDerivedTimes(const LevelTable& levels)
 {
     m_derived.clear();
-    for (int l = 1; l <= std::min(levels.levelCount, LevelTable::kMaxLevel); ++l)
+    for (int l = 1; l <= std::min(levels.levelCount, kMaxLevel); ++l)
         m_derived.emplace_back(levels.level(l).setting.targetTime, levels.level(l).setting.minimumTime);
     gridToText();
 }
@@ -270,7 +270,7 @@ LevelTable LevelEditor::table() const
 {
     LevelTable t;
     t.file = m_path;
-    t.rowsRead = std::min(int(m_rows.size()), LevelTable::kMaxLevel + 1);
+    t.rowsRead = std::min(int(m_rows.size()), kMaxLevel + 1);
     t.level(0).setting = settingFromCells(headers().mid(1));
     for (int r = 1; r < t.rowsRead; ++r)
         t.level(r).setting = settingOf(r);

@@ -55,11 +55,11 @@ DataArgs parseDataArgs(const QStringList& args, const QStringList& allowed)
             throw UsageProblem{QStringLiteral("%1 の値がありません").arg(a)};
         const QString value = args[++i];
         if (a == QStringLiteral("--student"))
-            out.student = numberIn(a, value, 1, ResultRecord::kMaxStudent);
+            out.student = numberIn(a, value, 1, kMaxStudent);
         else if (a == QStringLiteral("--time"))
             out.time = numberIn(a, value, 0, kMaxSavedTime);
         else
-            out.expectStudent = numberIn(a, value, 0, ResultRecord::kMaxStudent);
+            out.expectStudent = numberIn(a, value, 0, kMaxStudent);
     }
     return out;
 }

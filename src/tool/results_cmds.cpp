@@ -106,7 +106,7 @@ int studentOption(const Parsed& p)
 {
     if (!p.options.contains(QStringLiteral("--student")))
         return 0;
-    return numberArgument(p.options.value(QStringLiteral("--student")), 0, Roster::kMaxStudent,
+    return numberArgument(p.options.value(QStringLiteral("--student")), 0, kMaxStudent,
                           QStringLiteral("--student"));
 }
 
@@ -167,7 +167,7 @@ int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
     if (p.positional.size() != 2)
         throw UsageProblem{QStringLiteral("summary には内容の番号と生徒番号を指定してください")};
     const int content = contentArgument(p.positional[0]);
-    const int student = numberArgument(p.positional[1], 0, Roster::kMaxStudent, QStringLiteral("生徒番号"));
+    const int student = numberArgument(p.positional[1], 0, kMaxStudent, QStringLiteral("生徒番号"));
     ContentData data(o, content, true, err);
     writeRow(out, QString("level todayCount todayPoints periodCount periodPoints banCount banPoints "
                           "totalCount totalPoints personalBest cleared overPracticed")
@@ -190,7 +190,7 @@ int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
     if (p.positional.size() != 3)
         throw UsageProblem{QStringLiteral("ranking には内容の番号、レベル、種類を指定してください")};
     const int content = contentArgument(p.positional[0]);
-    const int level = numberArgument(p.positional[1], 1, LevelTable::kMaxLevel, QStringLiteral("レベル"));
+    const int level = numberArgument(p.positional[1], 1, kMaxLevel, QStringLiteral("レベル"));
     RankingKind kind;
     if (p.positional[2] == QStringLiteral("points"))
         kind = RankingKind::CumulativePoints;

@@ -60,6 +60,12 @@ void Visit::open(int content, const QString& caption, LevelTable levels)
     m_levels = std::move(levels);
 }
 
+void Visit::keepWithin(const Catalogue& catalogue)
+{
+    if (qsizetype(m_content) > qsizetype(catalogue.contents.size()))
+        closeContent();
+}
+
 void Visit::closeContent()
 {
     *this = Visit();
@@ -75,7 +81,7 @@ void Visit::confirmStudent(const VisitStudent& student, int nameChosenAt, bool t
 
 void Visit::takeLevelSettings(const LevelTable& saved)
 {
-    for (int l = 0; l <= LevelTable::kMaxLevel; ++l)
+    for (int l = 0; l <= kMaxLevel; ++l)
         m_levels.level(l).setting = saved.level(l).setting;
     m_levels.rowsRead = saved.rowsRead;
     applyPracticeTimes(m_levels);
@@ -89,9 +95,9 @@ void Visit::chooseLevel(int level, bool practice)
 
 DrillSetup Visit::drillSetup(const ResultTables& tables, const CommonData& common, double barWidth) const
 {
-    if (m_level < 1 || m_level > LevelTable::kMaxLevel)
+    if (m_level < 1 || m_level > kMaxLevel)
         throw DataError(m_levels.file, QString(),
-                        QStringLiteral("レベル%1はありません（1から%2まで）").arg(m_level).arg(LevelTable::kMaxLevel));
+                        QStringLiteral("レベル%1はありません（1から%2まで）").arg(m_level).arg(kMaxLevel));
     const Level& lv = m_levels.level(m_level);
     if (lv.file.trimmed().isEmpty())
         throw DataError(m_levels.file, QStringLiteral("レベル%1").arg(m_level),

@@ -5,6 +5,7 @@
 // place and every figure comes from the same table.
 
 #include "config/leveltable.h"
+#include "config/teacherrights.h"
 #include "drill/attempt.h"
 #include "results/resultrecord.h"
 #include "results/resulttables.h"
@@ -48,6 +49,9 @@ public:
     void open(int content, const QString& caption, LevelTable levels);
     // Forgets the content (and with it student and level).
     void closeContent();
+    // The catalogue was read again: a content chosen before it changed may no longer be there,
+    // and is then forgotten.
+    void keepWithin(const Catalogue& catalogue);
 
     int content() const { return m_content; }
     const QString& contentCaption() const { return m_caption; }
@@ -63,6 +67,8 @@ public:
     const VisitStudent& student() const { return m_student; }
     int nameChosenAt() const { return m_nameChosenAt; }
     bool teacherSignedIn() const { return m_teacherSignedIn; }
+    // What the confirmed student's name and sign-in open on the teachers' side.
+    TeacherRights rights() const { return teacherRights(m_student.name, m_teacherSignedIn); }
 
     // The level settings editor saved the content's table: its values take effect at once, the
     // levels keep what the catalogue gave them (names, files) and practice levels their times.

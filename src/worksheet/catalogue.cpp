@@ -8,7 +8,6 @@
 #include "fieldfile/text.h"
 #include "worksheet/worksheet.h"
 
-#include <optional>
 
 namespace kz {
 
@@ -31,11 +30,6 @@ int countBlanks(const QString& worksheetPath, const QString& shownName)
 }
 
 namespace {
-
-QString linePlace(const FieldReader& in)
-{
-    return QStringLiteral("%1行目").arg(in.line());
-}
 
 // The blank count of one worksheet named in the catalogue; 0 with a reported problem when the
 // file cannot be counted.
@@ -62,72 +56,83 @@ int blanksOf(const AppPaths& paths, const QString& name, std::vector<Problem>& p
 
 } // namespace
 
+CatalogueLayout readCatalogueLayout(FieldReader& in)
+{
+    CatalogueLayout layout;
+    if (in.atEnd())
+        return layout;
+    layout.title = in.text();
+    const QString marker = QString::fromUtf16(Catalogue::kEndMarker);
+    while (!in.atEnd()) {
+        CatalogueLayout::Content content;
+        content.name = in.text();
+        content.line = in.line();
+        while (!in.atEnd()) {
+            const QString entry = in.text();
+            if (entry == marker) {
+                content.closed = true;
+                break;
+            }
+            content.entries.append({entry, in.line()});
+        }
+        layout.contents.append(content);
+    }
+    return layout;
+}
+
 Catalogue readCatalogueForSelection(const AppPaths& paths)
 {
     Catalogue catalogue;
     const QString file = paths.catalogueFile();
     const QString marker = QString::fromUtf16(Catalogue::kEndMarker);
 
-    std::optional<FieldReader> opened;
+    CatalogueLayout layout;
     try {
-        opened.emplace(FieldReader::open(file));
+        FieldReader in = FieldReader::open(file);
+        layout = readCatalogueLayout(in);
     } catch (const DataError& e) {
         catalogue.problems.push_back(Problem::from(e));
         return catalogue;
     }
-    FieldReader& in = *opened;
-    if (in.atEnd())
-        return catalogue;
-    catalogue.title = in.text();
+    catalogue.title = layout.title;
 
     QStringList droppedContents;
     int droppedContentsLine = 0;
-    while (!in.atEnd()) {
-        const QString name = in.text();
-        const QString contentPlace = linePlace(in);
-        const bool keep = catalogue.contents.size() < Catalogue::kMaxContents;
-        if (!keep) {
+    for (const CatalogueLayout::Content& written : layout.contents) {
+        const QString contentPlace = QStringLiteral("%1行目").arg(written.line);
+        if (catalogue.contents.size() >= Catalogue::kMaxContents) {
             if (droppedContents.isEmpty())
-                droppedContentsLine = in.line();
-            droppedContents << name;
+                droppedContentsLine = written.line;
+            droppedContents << written.name;
+            continue;
         }
         CatalogueContent content;
-        content.name = name;
-        int droppedSheets = 0;
-        bool closed = false;
-        while (!in.atEnd()) {
-            const QString entry = in.text();
-            if (entry == marker) {
-                closed = true;
+        content.name = written.name;
+        for (const CatalogueLayout::Entry& entry : written.entries) {
+            if (content.worksheets.size() >= Catalogue::kMaxWorksheets)
                 break;
-            }
-            if (!keep)
-                continue;
-            if (content.worksheets.size() >= Catalogue::kMaxWorksheets) {
-                ++droppedSheets;
-                continue;
-            }
             CatalogueEntry sheet;
-            sheet.fileName = entry;
-            sheet.blankCount = blanksOf(paths, entry, catalogue.problems, file, linePlace(in));
+            sheet.fileName = entry.name;
+            sheet.blankCount = blanksOf(paths, entry.name, catalogue.problems, file,
+                                        QStringLiteral("%1行目").arg(entry.line));
             content.worksheets.append(sheet);
         }
-        if (!closed) {
+        if (!written.closed) {
             catalogue.problems.push_back(Problem::error(
                 file, contentPlace,
                 QStringLiteral("内容「%1」の終わりを示す「%2」がないままファイルが終わっています")
-                    .arg(name, marker)));
+                    .arg(written.name, marker)));
         }
+        const qsizetype droppedSheets = written.entries.size() - content.worksheets.size();
         if (droppedSheets > 0) {
             catalogue.problems.push_back(Problem::error(
                 file, contentPlace,
                 QStringLiteral("内容「%1」の問題ファイルは%2個までです。超えた%3個は使いません")
-                    .arg(name)
+                    .arg(written.name)
                     .arg(Catalogue::kMaxWorksheets)
                     .arg(droppedSheets)));
         }
-        if (keep)
-            catalogue.contents.append(content);
+        catalogue.contents.append(content);
     }
     if (!droppedContents.isEmpty()) {
         catalogue.problems.push_back(Problem::error(

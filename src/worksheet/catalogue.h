@@ -10,6 +10,7 @@
 namespace kz {
 
 struct AppPaths;
+class FieldReader;
 class Roster;
 
 struct CatalogueEntry {
@@ -33,6 +34,25 @@ struct Catalogue {
     // missing catalogue): reported, never a crash.
     std::vector<Problem> problems;
 };
+
+// The catalogue's text as it is written: the title, then each content's name, its entries and
+// the closing "＊＊＊＊＊" (missing when the file ends inside the content). The one reading of
+// the file's layout: the selection screen and the catalogue screen apply their own limits to it.
+struct CatalogueLayout {
+    struct Entry {
+        QString name;
+        int line = 0; // where it stands in the file
+    };
+    struct Content {
+        QString name;
+        int line = 0;
+        QVector<Entry> entries;
+        bool closed = false;
+    };
+    QString title;
+    QVector<Content> contents;
+};
+CatalogueLayout readCatalogueLayout(FieldReader& in);
 
 // Reads the catalogue for the selection screen, counting every worksheet's blanks.
 Catalogue readCatalogueForSelection(const AppPaths& paths);

@@ -1,6 +1,7 @@
 // The catalogue screen's catalogue: loading, the three lists, editing, saving.
 #include "worksheet/catalogueeditor.h"
 
+#include "config/configuration.h"
 #include "fieldfile/cp932.h"
 #include "fieldfile/fieldreader.h"
 #include "fieldfile/fieldwriter.h"
@@ -13,7 +14,7 @@ namespace kz {
 
 namespace {
 
-const QString kCatalogueName = QStringLiteral("関連図目次.txt");
+const QString kCatalogueName = AppPaths::catalogueName();
 
 bool endsInTxt(const QString& name)
 {
@@ -90,11 +91,9 @@ void CatalogueEditor::load(const CatalogueRead& read, const QStringList& folderN
                              .arg(line);
         }
         FieldReader in(decoded.text, kCatalogueName);
-        const QString marker = endMarker();
-        if (!in.atEnd())
-            m_title = in.text();
-        bool stop = false;
-        while (!stop && !in.atEnd()) {
+        const CatalogueLayout layout = readCatalogueLayout(in);
+        m_title = layout.title;
+        for (const CatalogueLayout::Content& written : layout.contents) {
             if (m_contents.size() >= kMaxContents) {
                 m_loadState = LoadState::PartlyRead;
                 m_loadNote = QStringLiteral("目次ファイルのプログラムが%1個を超えています。初めの%1個を表示しています。")
@@ -102,32 +101,27 @@ void CatalogueEditor::load(const CatalogueRead& read, const QStringList& folderN
                 break;
             }
             Content content;
-            content.name = in.text();
-            bool closed = false;
-            while (!in.atEnd()) {
-                const QString entry = in.text();
-                if (entry == marker) {
-                    closed = true;
+            content.name = written.name;
+            for (const CatalogueLayout::Entry& entry : written.entries) {
+                if (content.worksheets.size() >= kMaxWorksheets)
                     break;
-                }
-                if (content.worksheets.size() >= kMaxWorksheets) {
-                    m_loadState = LoadState::PartlyRead;
-                    m_loadNote = QStringLiteral("プログラム「%1」のレベルが%2個を超えています。"
-                                                "そこまでを表示しています。")
-                                     .arg(content.name)
-                                     .arg(kMaxWorksheets);
-                    stop = true;
-                    break;
-                }
-                content.worksheets.append({entry, levelRowOf(entry)});
+                content.worksheets.append({entry.name, levelRowOf(entry.name)});
             }
-            if (!closed && !stop && m_loadState == LoadState::Whole) {
+            m_contents.append(content);
+            if (written.entries.size() > kMaxWorksheets) {
+                m_loadState = LoadState::PartlyRead;
+                m_loadNote = QStringLiteral("プログラム「%1」のレベルが%2個を超えています。"
+                                            "そこまでを表示しています。")
+                                 .arg(content.name)
+                                 .arg(kMaxWorksheets);
+                break;
+            }
+            if (!written.closed && m_loadState == LoadState::Whole) {
                 m_loadState = LoadState::CutShort;
                 m_loadNote = QStringLiteral("目次ファイルはプログラム「%1」の途中で終わっています（「%2」が"
                                             "ありません）。読めたところまでを表示しています。")
-                                 .arg(content.name, marker);
+                                 .arg(content.name, endMarker());
             }
-            m_contents.append(content);
         }
         if (m_loadState == LoadState::PartlyRead)
             m_loadNote += QStringLiteral("「記録」すると、読めなかったところは目次からなくなります。");

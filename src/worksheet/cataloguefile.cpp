@@ -1,5 +1,6 @@
 #include "worksheet/cataloguefile.h"
 
+#include "config/configuration.h"
 #include "fieldfile/fieldwriter.h"
 #include "fieldfile/paths.h"
 #include "fieldfile/sharedfile.h"
@@ -34,7 +35,7 @@ CatalogueFiles CatalogueFiles::in(const AppPaths& paths)
 CatalogueFiles CatalogueFiles::inFolder(const QString& dataFolder)
 {
     const QString folder = paths::asFolder(dataFolder);
-    return {folder + QStringLiteral("関連図目次.txt"), folder + backupName(), folder + lockName()};
+    return {folder + AppPaths::catalogueName(), folder + backupName(), folder + lockName()};
 }
 
 FileStamp FileStamp::of(const QByteArray& bytes, const QDateTime& modified)

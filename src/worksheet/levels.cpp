@@ -16,12 +16,12 @@ void deriveLevels(LevelTable& table, const CatalogueContent& content)
 {
     const qsizetype sheets = content.worksheets.size();
     if (sheets > LevelTable::kMaxWorksheets)
-        throw DataError(QStringLiteral("関連図目次.txt"), QStringLiteral("内容「%1」").arg(content.name),
+        throw DataError(AppPaths::catalogueName(), QStringLiteral("内容「%1」").arg(content.name),
                         QStringLiteral("ワークシートが%1枚あります。1つの内容に使えるのは%2枚"
                                        "（レベル%3）までです")
                             .arg(sheets)
                             .arg(LevelTable::kMaxWorksheets)
-                            .arg(LevelTable::kMaxLevel));
+                            .arg(kMaxLevel));
     table.levelCount = int(2 * sheets);
     for (int i = 1; i <= table.levelCount; ++i) {
         const CatalogueEntry& sheet = content.worksheets.at((i + 1) / 2 - 1);
@@ -44,7 +44,7 @@ void deriveLevels(LevelTable& table, const CatalogueContent& content)
         level.setting.minimumTime = std::max(300, 5 * level.setting.targetTime);
     }
     // Levels above the count belong to no worksheet (whatever a content chosen before left).
-    for (int i = table.levelCount + 1; i <= LevelTable::kMaxLevel; ++i) {
+    for (int i = table.levelCount + 1; i <= kMaxLevel; ++i) {
         Level& level = table.rows[i];
         level.name.clear();
         level.file.clear();
@@ -76,13 +76,13 @@ constexpr int kStartingBanDays = 1;
 LevelTable startingLevelTable(const QVector<int>& blankCounts)
 {
     LevelTable table;
-    table.rowsRead = LevelTable::kMaxLevel + 1;
+    table.rowsRead = kMaxLevel + 1;
     table.rows[0].setting = settingFromCells({QStringLiteral("目標Time"), QStringLiteral("最低Time"),
                                               QStringLiteral("ｸﾘｱﾎﾟｲﾝﾄ"), QStringLiteral("ｸﾘｱ回数"),
                                               QStringLiteral("ﾎﾟｲﾝﾄ倍率"), QStringLiteral("禁回"),
                                               QStringLiteral("禁点"), QStringLiteral("判期間"),
                                               QStringLiteral("禁期間"), QString(), QString(), QString()});
-    for (int i = 1; i <= LevelTable::kMaxLevel; ++i) {
+    for (int i = 1; i <= kMaxLevel; ++i) {
         const int w = (i + 1) / 2;
         const int blanks = w <= blankCounts.size() ? blankCounts[w - 1] : kStartingBlanks;
         const int target = targetTimeOf(blanks);

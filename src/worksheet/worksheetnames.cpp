@@ -26,7 +26,7 @@ bool ownSchool(const QString& fileName, const QString& orgCode)
 int worksheetAuthorNumber(const QString& fileName)
 {
     const double v = text::leadingNumber(fileName.mid(6, 4));
-    if (v < 0 || v > Roster::kMaxStudent)
+    if (v < 0 || v > kMaxStudent)
         return -1;
     return int(v);
 }

@@ -183,3 +183,20 @@ INSTANTIATE_TEST_SUITE_P(Drill, BeforeTheBlankStage,
                          testing::Values(EarlyStageCase{"pictures first", Stage::PicturesFirst},
                                          EarlyStageCase{"markers", Stage::Markers}),
                          ByName());
+
+TEST(PlacedPicturePath, followsThePictureNowInTheSlot)
+{
+    Worksheet w;
+    for (int i = 1; i <= 3; ++i) {
+        w.pictures[i].used = true;
+        w.pictures[i].file = w.pictures[i].placed = QStringLiteral("p%1.png").arg(i);
+        w.pictures[i].path = QStringLiteral("/data/p%1.png").arg(i);
+    }
+    w.pictures[1].placed = QStringLiteral("p3.png");
+    w.pictures[3].placed = QStringLiteral("p1.png");
+    EXPECT_EQ(placedPicturePath(w, 1), QStringLiteral("/data/p3.png"));
+    EXPECT_EQ(placedPicturePath(w, 2), QStringLiteral("/data/p2.png"));
+    EXPECT_EQ(placedPicturePath(w, 3), QStringLiteral("/data/p1.png"));
+    EXPECT_EQ(placedPicturePath(w, 4), QString());
+    EXPECT_EQ(placedPicturePath(w, 11), QString());
+}

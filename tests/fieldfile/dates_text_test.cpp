@@ -19,6 +19,12 @@ TEST(Dates, countDaysFrom18991230WithTheTimeAsFraction)
     EXPECT_EQ(kz::dates::isoTime(46364.5), QStringLiteral("12:00:00"));
 }
 
+TEST(SecondsOfDay, countsFromMidnightWithMilliseconds)
+{
+    EXPECT_DOUBLE_EQ(kz::dates::secondsOfDay(QDateTime(QDate(2026, 12, 8), QTime(0, 0, 0))), 0.0);
+    EXPECT_DOUBLE_EQ(kz::dates::secondsOfDay(QDateTime(QDate(2026, 12, 8), QTime(23, 59, 50, 500))), 86390.5);
+}
+
 TEST(Dates, anAbsurdValueGivesNoDateInsteadOfOverflowing)
 {
     EXPECT_FALSE(kz::dates::toDate(1e300).isValid());

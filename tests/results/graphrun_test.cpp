@@ -1,4 +1,4 @@
-// Drawing runs of the graph: which students, which levels on which page, who may print, and the
+// Drawing runs of the graph: which students, which levels on which page, and the
 // file of each student when several are printed to PDF.
 #include "results/graphrun.h"
 
@@ -22,28 +22,6 @@ TEST(OpeningLevelSelection, theFirstThreeLevelsOrAllOfFewer)
     EXPECT_EQ(openingLevelSelection(2), (std::vector<int>{1, 2}));
     EXPECT_TRUE(openingLevelSelection(0).empty());
 }
-
-struct PrintCase {
-    const char* name;
-    const char16_t* student;
-    bool signedIn;
-    bool shown;
-};
-
-class GraphPrintButton : public testing::TestWithParam<PrintCase> {};
-
-TEST_P(GraphPrintButton, isShownToASignedInNameWithTheTeachersTitle)
-{
-    const PrintCase& c = GetParam();
-    EXPECT_EQ(graphPrintShown(QString::fromUtf16(c.student).leftJustified(20), c.signedIn), c.shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, GraphPrintButton,
-                         testing::Values(PrintCase{"a student", u"山田", false, false},
-                                         PrintCase{"the teacher", u"先生", true, true},
-                                         PrintCase{"a named teacher", u"田中先生", true, true},
-                                         PrintCase{"a teacher not signed in", u"田中先生", false, false}),
-                         test::ByName());
 
 TEST(StudentsOfGradeGroup, everyListedStudentOfTheGroupInRosterOrder)
 {

@@ -259,28 +259,3 @@ TEST(Strip, fewLevelsShareTheWidthAndManyScroll)
 
 } // namespace
 } // namespace kz
-
-namespace kz {
-namespace {
-
-// "データ処理" goes only to the name "先生" itself; every name containing "先生" signs in with the
-// passcode and gets the graph's "印刷".
-TEST(TeacherNames, decideTheDataButtonThePasscodeAndTheGraphPrintButton)
-{
-    struct Case {
-        const char16_t* name;
-        bool teacher;
-        bool passcodeAndPrint;
-    };
-    for (const Case& c : {Case{u"先生", true, true}, Case{u"先生        ", true, true},
-                          Case{u"先生A", false, true}, Case{u"田中先生", false, true},
-                          Case{u"花子", false, false}}) {
-        const QString name = QString::fromUtf16(c.name);
-        EXPECT_EQ(isTeacherName(name), c.teacher) << name.toStdString();
-        EXPECT_EQ(needsTeacherPasscode(name), c.passcodeAndPrint) << name.toStdString();
-        EXPECT_EQ(showsGraphPrint(name), c.passcodeAndPrint) << name.toStdString();
-    }
-}
-
-} // namespace
-} // namespace kz

@@ -64,7 +64,7 @@ TEST_F(VisitTest, theToolSeesTheLevelTableAsAConfirmedStudentDoes)
     visit.openContent(paths, catalogue, 1);
     visit.confirmStudent(student, 0, false);
     const LevelTable tool = Visit::preparedLevels(paths, catalogue, 1);
-    for (int l = 1; l <= LevelTable::kMaxLevel; ++l) {
+    for (int l = 1; l <= kMaxLevel; ++l) {
         EXPECT_EQ(tool.level(l).name, visit.levels().level(l).name) << l;
         EXPECT_EQ(tool.level(l).setting.targetTime, visit.levels().level(l).setting.targetTime) << l;
         EXPECT_EQ(tool.level(l).recordable, visit.levels().level(l).recordable) << l;
@@ -88,6 +88,30 @@ TEST_F(VisitTest, aContentThatCannotBeOpenedLeavesTheVisitAsItWas)
     EXPECT_EQ(visit.student().number, 0);
 }
 
+TEST_F(VisitTest, aContentTheCatalogueNoLongerHoldsIsForgottenWhenTheCatalogueIsReadAgain)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.keepWithin(catalogue);
+    EXPECT_EQ(visit.content(), 1) << "still in the catalogue";
+    Catalogue shorter;
+    visit.keepWithin(shorter);
+    EXPECT_EQ(visit.content(), 0);
+}
+
+TEST_F(VisitTest, theTeachersRightsGoWithTheSignInOfANameWithTheTeachersTitle)
+{
+    visit.openContent(paths, catalogue, 1);
+    visit.confirmStudent({1, QStringLiteral("先生"), {}}, 0, false);
+    EXPECT_TRUE(visit.rights().ruleName.isEmpty()) << "not signed in: judged as any student";
+    EXPECT_FALSE(visit.rights().dataButton);
+    visit.confirmStudent({1, QStringLiteral("先生"), {}}, 0, true);
+    EXPECT_EQ(visit.rights().ruleName, QStringLiteral("先生"));
+    EXPECT_TRUE(visit.rights().dataButton);
+    EXPECT_TRUE(visit.rights().graphPrint);
+    visit.leaveStudent();
+    EXPECT_FALSE(visit.rights().graphPrint);
+}
+
 TEST_F(VisitTest, aContentWithoutALevelTableIsNamedAndOpensOnceTheStartingTableIsWritten)
 {
     catalogue.contents.append({QStringLiteral("国語"),
@@ -101,7 +125,7 @@ TEST_F(VisitTest, aContentWithoutALevelTableIsNamedAndOpensOnceTheStartingTableI
     EXPECT_TRUE(contentsWithoutLevelTable(paths, 3).empty());
     ASSERT_EQ(visit.openContent(paths, catalogue, 3), Visit::Opening::Opened);
     const LevelTable& t = visit.levels();
-    EXPECT_EQ(t.rowsRead, LevelTable::kMaxLevel + 1) << "every level has its row, for worksheets added later";
+    EXPECT_EQ(t.rowsRead, kMaxLevel + 1) << "every level has its row, for worksheets added later";
     EXPECT_EQ(t.level(1).setting.cells.mid(0, 9), (QStringList{"40", "300", "15", "3", "1", "0", "0", "30", "1"}));
     EXPECT_EQ(t.level(4).setting.cells.mid(0, 2), (QStringList{"120", "600"}));
     EXPECT_EQ(t.level(35).setting.cells.mid(0, 2), (QStringList{"100", "500"}));

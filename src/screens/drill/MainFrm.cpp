@@ -8,7 +8,7 @@
 #include "screens/drill/drillscreen_panels.h"
 #include "screens/drill/drillscreen_recorder.h"
 #include "screens/drill/drillscreen_status.h"
-#include "drill/drillscreen_support.h"
+#include "fieldfile/dates.h"
 #include "platform/cueplayer.h"
 #include "worksheet/worksheet.h"
 
@@ -58,7 +58,7 @@ MainFrm::~MainFrm()
 
 double MainFrm::now() const
 {
-    return secondsOfDay(m_session.now());
+    return dates::secondsOfDay(m_session.now());
 }
 
 // ---------------------------------------------------------------- building

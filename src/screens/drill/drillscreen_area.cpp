@@ -2,7 +2,7 @@
 
 #include "screens/kit/page.h"
 #include "drill/captions.h"
-#include "drill/drillscreen_support.h"
+#include "drill/pictures.h"
 #include "drill/page.h"
 #include "paint/diagrampaint.h"
 

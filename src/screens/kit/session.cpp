@@ -41,6 +41,17 @@ ResultsFile Session::resultsFile(int content) const
     return file;
 }
 
+std::optional<DataError> Session::recountAttempts(const QDateTime& now)
+{
+    try {
+        countAttempts(tables, resultsFile(), visit.levels(), now);
+        return std::nullopt;
+    } catch (const DataError& e) {
+        tables.loadWindow({}, &visit.levels(), now);
+        return e;
+    }
+}
+
 int Session::deliverPending() const
 {
     if (pendingFolder.isEmpty())

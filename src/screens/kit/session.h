@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kz {
 
@@ -36,10 +37,11 @@ struct Session {
     LaunchContext launch;
     Catalogue catalogue;
     Roster roster;
-    QString gradeFilter = QStringLiteral("全学年");
+    QString gradeFilter = allGradesItem();
 
     Visit visit;
     LevelTableNotices levelNotices; // a level table's problems are told to the teacher once
+    ProblemNotices rosterNotices;   // and the roster's problems to whoever chooses a name
     ResultTables tables;      // best times and aggregates of the last countAttempts
 
     // Where results that cannot be written yet are kept on this PC (the user's data folder);
@@ -51,6 +53,10 @@ struct Session {
     // painting, and keeps in `pendingFolder` what it cannot write.
     ResultsFile resultsFile() const;
     ResultsFile resultsFile(int content) const;
+    // countAttempts of the visit's content at `now` into `tables`. When the results file cannot
+    // be read, the tables are left as if it held no records and the error is returned for the
+    // screen to tell.
+    std::optional<DataError> recountAttempts(const QDateTime& now);
     // Writes the results kept on this PC for the files of this data tree, where another PC does
     // not hold the file; the rest wait for the next append. Returns how many were written.
     int deliverPending() const;

@@ -23,112 +23,71 @@ std::optional<QString> askWithDialog(QWidget* parent)
     return dialog.textValue();
 }
 
-// How asking for the passcode went, before anything is said about it.
-enum class Asked { Correct, Wrong, Cancelled, NotSet, Unreadable };
-
-Asked ask(QWidget* parent, const QString& programFolder, const PasscodePrompt& prompt, QString* why)
+PasscodeAnswer ask(QWidget* parent, const QString& programFolder, const PasscodePrompt& prompt,
+                   QString* why)
 {
     const TeacherPasscode passcode(programFolder);
     switch (passcode.state(why)) {
     case TeacherPasscode::State::NotSet:
-        return Asked::NotSet;
+        return PasscodeAnswer::NotSet;
     case TeacherPasscode::State::Unreadable:
-        return Asked::Unreadable;
+        return PasscodeAnswer::Unreadable;
     case TeacherPasscode::State::Set:
         break;
     }
     const std::optional<QString> entered = prompt ? prompt(parent) : askWithDialog(parent);
     if (!entered)
-        return Asked::Cancelled;
+        return PasscodeAnswer::Cancelled;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TeacherPasscode::Verdict verdict = passcode.verify(*entered, why);
     QApplication::restoreOverrideCursor();
     switch (verdict) {
     case TeacherPasscode::Verdict::Correct:
-        return Asked::Correct;
+        return PasscodeAnswer::Correct;
     case TeacherPasscode::Verdict::Wrong:
-        return Asked::Wrong;
+        return PasscodeAnswer::Wrong;
     case TeacherPasscode::Verdict::NotSet:
-        return Asked::NotSet;
+        return PasscodeAnswer::NotSet;
     case TeacherPasscode::Verdict::Unreadable:
-        return Asked::Unreadable;
+        return PasscodeAnswer::Unreadable;
     }
-    return Asked::Cancelled;
+    return PasscodeAnswer::Cancelled;
 }
 
-QString wrongPasscodeText()
+void tell(QWidget* parent, const SignInNotice& notice)
 {
-    return QStringLiteral("パスコードが違います。");
-}
-
-QString setPasscodeHowText()
-{
-    return QStringLiteral("パスコードは、プログラムのフォルダで次のコマンドを実行して設定してください。\n"
-                          "  kanrenzu-tool teacher-passcode");
+    switch (notice.kind) {
+    case SignInNotice::Kind::None:
+        return;
+    case SignInNotice::Kind::Information:
+        showMessage(parent, MessageIcon::Information, notice.text);
+        return;
+    case SignInNotice::Kind::Warning:
+        showMessage(parent, MessageIcon::Warning, notice.text);
+        return;
+    }
 }
 
 } // namespace
-
-QString noTeacherPasscodeText()
-{
-    return QStringLiteral(
-        "先生のパスコードが設定されていないため、先生用の機能（すべてのレベル、データ処理など）は使えません。\n"
-        "このまま生徒と同じ画面を開きます。\n\n")
-           + setPasscodeHowText();
-}
 
 TeacherSignIn askTeacherPasscode(QWidget* parent, const QString& programFolder,
                                  const PasscodePrompt& prompt)
 {
     QString why;
-    // No passcode set, or its record unreadable: said so, and the way stays open without rights.
-    switch (ask(parent, programFolder, prompt, &why)) {
-    case Asked::Correct:
-        return TeacherSignIn::SignedIn;
-    case Asked::Wrong:
-        showMessage(parent, MessageIcon::Warning, wrongPasscodeText());
-        return TeacherSignIn::Refused;
-    case Asked::Cancelled:
-        return TeacherSignIn::Refused;
-    case Asked::NotSet:
-        showMessage(parent, MessageIcon::Information, noTeacherPasscodeText());
-        return TeacherSignIn::WithoutRights;
-    case Asked::Unreadable:
-        showMessage(parent, MessageIcon::Warning,
-                    QStringLiteral("先生のパスコードの記録を読めません。\n%1\n\n").arg(why)
-                        + noTeacherPasscodeText());
-        return TeacherSignIn::WithoutRights;
-    }
-    return TeacherSignIn::Refused;
+    const PasscodeAnswer answer = ask(parent, programFolder, prompt, &why);
+    const NameSignIn outcome = nameSignIn(answer, why);
+    tell(parent, outcome.notice);
+    return outcome.result;
 }
 
 bool askTeachersOnlyPasscode(QWidget* parent, const QString& programFolder, const QString& what,
                              const PasscodePrompt& prompt)
 {
     QString why;
-    const QString closed = QStringLiteral("%1は先生だけが使えます。先生のパスコードが正しく入力されたときだけ開きます。").arg(what);
-    switch (ask(parent, programFolder, prompt, &why)) {
-    case Asked::Correct:
-        return true;
-    case Asked::Wrong:
-        showMessage(parent, MessageIcon::Warning, wrongPasscodeText() + u'\n' + closed);
-        return false;
-    case Asked::Cancelled:
-        showMessage(parent, MessageIcon::Information,
-                    QStringLiteral("パスコードが入力されなかったので、%1は開きません。\n").arg(what) + closed);
-        return false;
-    case Asked::NotSet:
-        showMessage(parent, MessageIcon::Information,
-                    QStringLiteral("先生のパスコードが設定されていないため、%1は開けません。\n\n").arg(what)
-                        + setPasscodeHowText());
-        return false;
-    case Asked::Unreadable:
-        showMessage(parent, MessageIcon::Warning,
-                    QStringLiteral("先生のパスコードの記録を読めないため、%1は開けません。\n%2\n\n").arg(what, why)
-                        + setPasscodeHowText());
-        return false;
-    }
-    return false;
+    const PasscodeAnswer answer = ask(parent, programFolder, prompt, &why);
+    const ScreenSignIn outcome = teachersOnlySignIn(answer, what, why);
+    tell(parent, outcome.notice);
+    return outcome.opens;
 }
 
 } // namespace kz

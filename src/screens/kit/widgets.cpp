@@ -1,7 +1,9 @@
 #include "screens/kit/widgets.h"
 
+#include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace kz {
@@ -18,6 +20,14 @@ QPushButton* namedButton(const QString& caption, const QString& objectName, QWid
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     return b;
+}
+
+void fillBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
 }
 
 QFont columnFont()

@@ -2,6 +2,7 @@
 
 #include "paint/graphband.h"
 #include "results/views.h"
+#include "screens/kit/widgets.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
 #include "screens/results/graphprint.h"
@@ -20,8 +21,7 @@ const QColor kBackground(236, 242, 252);
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
+    QPushButton* b = namedButton(caption, name, parent);
     b->setAutoDefault(true); // Enter presses the button that has the keyboard
     return b;
 }
@@ -32,10 +32,7 @@ GraphPanel::GraphPanel(Session& session, QWidget* parent) : GraphScreen(parent),
 {
     setObjectName(QStringLiteral("graphPanel"));
     setWindowTitle(QStringLiteral("関連図　成績グラフ"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillBackground(this, kBackground);
 
     m_surface = new GraphSurface(this);
     m_placed.place(m_surface, {120, 120, 11160, 11280});
@@ -108,7 +105,7 @@ void GraphPanel::buildButtons()
 
 bool GraphPanel::printOffered() const
 {
-    return graphPrintShown(m_session.visit.student().name, m_session.visit.teacherSignedIn());
+    return m_session.visit.rights().graphPrint;
 }
 
 void GraphPanel::open(const QString& gradeFilter, bool othersShown)

@@ -1,5 +1,6 @@
 #include "screens/results/seisekitime1.h"
 
+#include "screens/kit/widgets.h"
 #include "screens/kit/page.h"
 #include "screens/kit/session.h"
 #include "screens/kit/basefrm.h"
@@ -44,10 +45,7 @@ seisekitime1::seisekitime1(Session& session, QWidget* parent) : StudentScreen(pa
 {
     setObjectName(QStringLiteral("seisekitime1"));
     setWindowTitle(QStringLiteral("関連図"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillBackground(this, kBackground);
 
     m_page = new QWidget(this);
     m_page->setObjectName(QStringLiteral("studentPage"));

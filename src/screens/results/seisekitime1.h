@@ -68,11 +68,6 @@ private:
     void layoutStrip();
     void makeColumns(int count);
 
-    // Teacher rights go only with the teacher's sign-in: a name that does not meet the name rules
-    // is handed to them otherwise.
-    QString ruleName() const;
-    bool teacherPrint() const;
-
     void writeLines();
     void applyLevelRules();
     void switchView(const ViewRequest& request);

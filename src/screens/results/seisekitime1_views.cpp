@@ -32,16 +32,6 @@ int kindId(ViewKind kind)
 
 } // namespace
 
-QString seisekitime1::ruleName() const
-{
-    return m_session.visit.teacherSignedIn() ? m_session.visit.student().name : QString();
-}
-
-bool seisekitime1::teacherPrint() const
-{
-    return m_session.visit.teacherSignedIn() && showsGraphPrint(m_session.visit.student().name);
-}
-
 void seisekitime1::showActivationPanel(bool on)
 {
     if (!on) {
@@ -70,14 +60,10 @@ void seisekitime1::activate()
 
     const QDateTime now = m_session.now();
     const LevelTable& levels = m_session.visit.levels();
-    try {
-        countAttempts(m_session.tables, m_session.resultsFile(), levels, now);
-    } catch (const DataError& e) {
-        m_session.tables.loadWindow({}, &levels, now);
-        showDataError(this, e);
-    }
+    if (const std::optional<DataError> e = m_session.recountAttempts(now))
+        showDataError(this, *e);
 
-    const int count = qBound(0, levels.levelCount, LevelTable::kMaxLevel);
+    const int count = qBound(0, levels.levelCount, kMaxLevel);
     makeColumns(count);
     m_layout = stripLayout(count);
     m_settingControls = true;
@@ -102,12 +88,12 @@ void seisekitime1::activate()
     m_period->setCurrentIndex(m_request.period - 1);
     m_settingControls = false;
 
-    m_strip = levelRules(m_session.tables, levels, m_session.visit.student().number, ruleName());
+    m_strip = levelRules(m_session.tables, levels, m_session.visit.student().number, m_session.visit.rights().ruleName);
     if (!buildLists(m_request, m_activationBar))
         return;
     applyLevelRules();
 
-    m_dataButton->setVisible(isTeacherName(ruleName()));
+    m_dataButton->setVisible(m_session.visit.rights().dataButton);
     m_back->setEnabled(true);
     showActivationPanel(false);
     m_keysAccepted = true;
@@ -141,7 +127,7 @@ void seisekitime1::writeLines()
 void seisekitime1::applyLevelRules()
 {
     m_strip = levelRules(m_session.tables, m_session.visit.levels(), m_session.visit.student().number,
-                         ruleName());
+                         m_session.visit.rights().ruleName);
     for (LevelColumn* c : m_columns)
         c->setState(m_strip.levels[size_t(c->level())]);
 }
@@ -238,7 +224,7 @@ bool seisekitime1::buildLists(const ViewRequest& request, QProgressBar* bar)
     m_columnHeader->setText(view.columnHeader);
     m_period->setVisible(view.periodSelectorShown);
     m_graph->setVisible(view.graphButtonShown);
-    m_print->setVisible(view.graphButtonShown && teacherPrint());
+    m_print->setVisible(view.graphButtonShown && m_session.visit.rights().graphPrint);
     showViewControls();
     setViewControlsEnabled(true);
     m_building = false;

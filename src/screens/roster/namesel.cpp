@@ -1,5 +1,6 @@
 #include "screens/roster/namesel.h"
 
+#include "screens/kit/widgets.h"
 #include "screens/kit/messages.h"
 #include "config/version.h"
 #include "results/viewslevels.h"
@@ -55,10 +56,7 @@ namesel::namesel(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("namesel"));
     setWindowTitle(QStringLiteral("関連図"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, qtColour(session.launch.seasonColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillBackground(this, qtColour(session.launch.seasonColour));
 
     const QRect page(0, 0, twips::PageWidth, twips::PageHeight);
     m_page = new QWidget(this);
@@ -245,19 +243,11 @@ void namesel::openSelectionScreen()
         m_contentList->addItem(c.name);
     m_contentList->setCurrentRow(-1);
     m_settingControls = false;
-    if (!cat.problems.empty()) {
-        QStringList lines;
-        for (size_t i = 0; i < cat.problems.size() && i < 10; ++i)
-            lines << cat.problems[i].text();
-        if (cat.problems.size() > 10)
-            lines << QStringLiteral("ほか%1件").arg(cat.problems.size() - 10);
+    if (!cat.problems.empty())
         showMessage(this, MessageIcon::Warning,
                     QStringLiteral("目次の一部を読めませんでした。先生に知らせてください。\n\n")
-                        + lines.join(u'\n'));
-    }
-    // A content chosen before the catalogue changed may no longer be there.
-    if (m_session.visit.content() > cat.contents.size())
-        m_session.visit.closeContent();
+                        + problemLines(cat.problems));
+    m_session.visit.keepWithin(cat);
     if (m_session.visit.content() == 0)
         showContentPanel();
     else
@@ -397,12 +387,8 @@ void namesel::rebuildNameList()
         m_session.roster = Roster();
         showError(e);
     }
-    try {
-        countAttempts(m_session.tables, m_session.resultsFile(), m_session.visit.levels(), now);
-    } catch (const DataError& e) {
-        m_session.tables.loadWindow({}, &m_session.visit.levels(), now);
-        showError(e);
-    }
+    if (const std::optional<DataError> e = m_session.recountAttempts(now))
+        showError(*e);
     m_list = 名簿表示(m_session.roster, m_session.tables, m_displayMode, m_session.gradeFilter);
 
     m_settingControls = true;
@@ -416,16 +402,9 @@ void namesel::rebuildNameList()
 
 void namesel::showRosterProblems()
 {
-    const std::vector<Problem>& problems = m_session.roster.problems;
-    QStringList lines;
-    for (size_t i = 0; i < problems.size() && i < 10; ++i)
-        lines << problems[i].text();
-    if (problems.size() > 10)
-        lines << QStringLiteral("ほか%1件").arg(problems.size() - 10);
-    const QString text = lines.join(u'\n');
-    if (text.isEmpty() || text == m_rosterProblemsShown)
+    const QString text = m_session.rosterNotices.take(m_session.roster.problems);
+    if (text.isEmpty())
         return;
-    m_rosterProblemsShown = text;
     showMessage(this, MessageIcon::Warning,
                 QStringLiteral("名簿の一部の生徒を読めなかったため、名前の一覧に出していません。"
                                "先生に知らせてください。\n\n")

@@ -92,7 +92,6 @@ private:
     NameList m_list;
     bool m_busy = false;         // a rebuild or a confirmation is running
     bool m_settingControls = false;
-    QString m_rosterProblemsShown; // the roster's problems already told, so each is told once
 
     QWidget* m_page = nullptr;          // the name part
     QWidget* m_contentPanel = nullptr;  // covers the page while no content is chosen

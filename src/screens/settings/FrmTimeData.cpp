@@ -164,7 +164,7 @@ void FrmTimeData::showGrid()
                 m_grid->setItem(r - 1, c, item);
             }
             // The level column shows the level's name beside its number.
-            item->setText(c == 0 ? levelListRow(r, m_session.visit.levels().level(std::min(r, LevelTable::kMaxLevel)).name)
+            item->setText(c == 0 ? levelListRow(r, m_session.visit.levels().level(std::min(r, kMaxLevel)).name)
                                  : m_editor.cell(r, c));
             const bool derived = m_editor.derived(r, c);
             item->setBackground(m_editor.marked(r, c)  ? QBrush(kMarked)

@@ -488,4 +488,4 @@ void VisitTest::aFatalErrorOfTheDrillOrTheFinishScreenEndsTheProgram()
 } // namespace kz::test
 
 QTEST_MAIN(kz::test::VisitTest)
-#include "visit_test.moc"
+#include "wholevisit_test.moc"
