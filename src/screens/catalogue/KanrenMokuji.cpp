@@ -67,10 +67,7 @@ KanrenMokuji::KanrenMokuji(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("KanrenMokuji"));
     setWindowTitle(QStringLiteral("関連図"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPage);
-    setPalette(pal);
+    fillBackground(this, kPage);
     build();
     resize(1024, 768);
 }
