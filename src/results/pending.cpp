@@ -5,6 +5,7 @@
 #include "fieldfile/sharedfile.h"
 #include "results/resultrecord.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -171,6 +172,14 @@ bool PendingRecords::any(const QString& resultsPath) const
 {
     return sharedfile::look(fileFor(resultsPath)).kind != sharedfile::Kind::Missing
            || sharedfile::look(noteFor(resultsPath)).kind != sharedfile::Kind::Missing;
+}
+
+void PendingRecords::clearUnfinishedCopies() const
+{
+    const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    if (std::any_of(names.begin(), names.end(), sharedfile::isUnfinishedCopyName)) {
+        const Hold hold(*this); // taking the lock clears them
+    }
 }
 
 void PendingRecords::dropFirst(const QString& resultsPath, qint64 count)

@@ -75,6 +75,9 @@ public:
     qint64 count(const QString& resultsPath) const;
     // Records kept or a delivery note left for `resultsPath`.
     bool any(const QString& resultsPath) const;
+    // Removes the copies a program stopped while writing left in the folder (taking the
+    // folder's lock only when there are any). Throws DataError when the lock cannot be had.
+    void clearUnfinishedCopies() const;
     // Rewrites the pending file without its first `count` records (removes it when empty).
     // Throws DataError.
     void dropFirst(const QString& resultsPath, qint64 count);

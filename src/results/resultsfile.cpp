@@ -245,8 +245,16 @@ AppendOutcome ResultsFile::append(const ResultRecord& record) const
 
 int ResultsFile::deliverPending() const
 {
-    if (!m_pending || !m_pending->any(m_path))
+    if (!m_pending)
         return 0;
+    if (!m_pending->any(m_path)) {
+        try {
+            m_pending->clearUnfinishedCopies();
+        } catch (const DataError&) {
+            // another program holds the folder: they go with the next change of it
+        }
+        return 0;
+    }
     AppendOutcome out;
     try {
         QString error;

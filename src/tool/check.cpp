@@ -134,13 +134,15 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
 {
     // The accounts that will use the shared folders: a group named on the command line, else the
     // results folder's own group.
+    const QString asGroupOption = QStringLiteral("--as-group");
+    const Arguments a(o.args, {{asGroupOption}});
+    if (!a.positional().isEmpty() || a.values(asGroupOption).size() > 1)
+        throw UsageProblem{QStringLiteral("check がとるのは --as-group GROUP だけです")};
     std::optional<Accounts> asGroup;
-    if (!o.args.isEmpty()) {
-        if (o.args.size() != 2 || o.args[0] != QStringLiteral("--as-group"))
-            throw UsageProblem{QStringLiteral("check がとるのは --as-group GROUP だけです")};
-        asGroup = groupNamed(o.args[1]);
+    if (a.has(asGroupOption)) {
+        asGroup = groupNamed(a.value(asGroupOption));
         if (!asGroup)
-            throw UsageProblem{QStringLiteral("グループ「%1」がありません").arg(o.args[1])};
+            throw UsageProblem{QStringLiteral("グループ「%1」がありません").arg(a.value(asGroupOption))};
     }
     std::optional<Configuration> config;
     try {

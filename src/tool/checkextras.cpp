@@ -5,15 +5,19 @@
 #include "sound/soundcheck.h"
 #include "worksheet/worksheet.h"
 
+#include "platform/filelock.h"
 #include "platform/passcode.h"
 #include "fieldfile/sharedfile.h"
 #include "results/auditlog.h"
 #include "results/recordedit.h"
+#include "results/resultsfile.h"
+#include "tool/contentdata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextStream>
 
 #include <grp.h>
 #include <pwd.h>
@@ -287,5 +291,22 @@ std::vector<Problem> checkOddFiles(const AppPaths& paths)
     oddFilesIn(paths.dataFolder, problems);
     return problems;
 }
+
+std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents, QTextStream& err)
+{
+    std::vector<Problem> problems;
+    PosixRecordStore store(false);
+    for (int c = 1; c <= contents; ++c) {
+        ResultsFile file(store, paths.resultsFile(c), waitSaying(err));
+        try {
+            for (const Problem& p : file.problems())
+                problems.push_back(p);
+        } catch (const DataError& e) {
+            problems.push_back(Problem::from(e));
+        }
+    }
+    return problems;
+}
+
 
 } // namespace kz::tool

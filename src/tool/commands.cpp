@@ -29,15 +29,6 @@ void writeRow(QTextStream& out, const QStringList& cells)
     out << clean.join(u'\t') << '\n';
 }
 
-int contentArgument(const QString& text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 1)
-        throw UsageProblem{QStringLiteral("内容の番号は 1 以上の整数で指定してください: %1").arg(text)};
-    return n;
-}
-
 namespace {
 
 QString flag(bool b)
@@ -63,33 +54,6 @@ bool reportProblems(QTextStream& err, const std::vector<Problem>& problems)
     return errors;
 }
 
-struct ArgParser {
-    QStringList positional;
-    std::optional<QString> option(const QStringList& args, const QString& name, int& i)
-    {
-        if (args[i] != name)
-            return std::nullopt;
-        if (i + 1 >= args.size())
-            throw UsageProblem{QStringLiteral("%1 の値がありません").arg(name)};
-        return args[++i];
-    }
-};
-
-const CatalogueContent& contentOf(const Catalogue& catalogue, int content)
-{
-    if (content > catalogue.contents.size())
-        throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）")
-                               .arg(content)
-                               .arg(catalogue.contents.size())};
-    return catalogue.contents[content - 1];
-}
-
-void expectArguments(const Options& o, int count, const QString& what)
-{
-    if (o.args.size() != count)
-        throw UsageProblem{QStringLiteral("%1 の引数が正しくありません").arg(what)};
-}
-
 QString pictureRuleText(PictureRule r)
 {
     switch (r) {
@@ -107,7 +71,7 @@ QString pictureRuleText(PictureRule r)
 
 int cmdContents(const Options& o, QTextStream& out, QTextStream& err)
 {
-    expectArguments(o, 0, QStringLiteral("contents"));
+    Arguments(o.args).expectPositional(0, QStringLiteral("contents"));
     const Configuration config = loadConfiguration(o.appFolder);
     const Catalogue catalogue = readCatalogueForSelection(config.paths);
     writeRow(out, {QStringLiteral("content"), QStringLiteral("name"), QStringLiteral("worksheets"),
@@ -122,11 +86,12 @@ int cmdContents(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdLevels(const Options& o, QTextStream& out, QTextStream& err)
 {
-    expectArguments(o, 1, QStringLiteral("levels"));
-    const int content = contentArgument(o.args[0]);
+    const Arguments a(o.args);
+    a.expectPositional(1, QStringLiteral("levels"));
+    const int content = contentArgument(a.positional()[0]);
     const Configuration config = loadConfiguration(o.appFolder);
     const Catalogue catalogue = readCatalogueForSelection(config.paths);
-    contentOf(catalogue, content);
+    expectContent(content, catalogue.contents.size());
     const LevelTable table = Visit::preparedLevels(config.paths, catalogue, content);
     writeRow(out, QString("level name file mark odd recordable target minimum clearPoints clearCount "
                           "multiplier banCount banPoints judgeDays banDays")
@@ -145,7 +110,7 @@ int cmdLevels(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdRoster(const Options& o, QTextStream& out, QTextStream& err)
 {
-    expectArguments(o, 0, QStringLiteral("roster"));
+    Arguments(o.args).expectPositional(0, QStringLiteral("roster"));
     const Configuration config = loadConfiguration(o.appFolder);
     const Roster roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
     writeRow(out, QString("slot number cohortYear grade fullLabel listLabel name status").split(u' '));
@@ -162,21 +127,14 @@ int cmdRoster(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdWorksheet(const Options& o, QTextStream& out, QTextStream& err)
 {
-    ArgParser p;
     std::optional<quint64> seed;
-    for (int i = 0; i < o.args.size(); ++i) {
-        if (auto v = p.option(o.args, QStringLiteral("--seed"), i)) {
-            bool ok = false;
-            seed = v->toULongLong(&ok);
-            if (!ok)
-                throw UsageProblem{QStringLiteral("--seed は整数で指定してください: %1").arg(*v)};
-        } else if (o.args[i].startsWith(QStringLiteral("--"))) {
-            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(o.args[i])};
-        } else {
-            p.positional << o.args[i];
-        }
-    }
-    if (p.positional.size() != 1)
+    const Arguments a(o.args, {{QStringLiteral("--seed"), true, [&seed](const QString& v) {
+                                    bool ok = false;
+                                    seed = v.toULongLong(&ok);
+                                    if (!ok)
+                                        throw UsageProblem{QStringLiteral("--seed は整数で指定してください: %1").arg(v)};
+                                }}});
+    if (a.positional().size() != 1)
         throw UsageProblem{QStringLiteral("worksheet には問題ファイルの名前を一つ指定してください")};
 
     const Configuration config = loadConfiguration(o.appFolder);
@@ -191,7 +149,7 @@ int cmdWorksheet(const Options& o, QTextStream& out, QTextStream& err)
     context.common = &config.common;
     context.roster = roster ? &*roster : nullptr;
     SeededRandom random(seed ? *seed : quint64(o.now.time().msecsSinceStartOfDay() / 1000));
-    const Worksheet w = loadWorksheet(context, p.positional[0], random);
+    const Worksheet w = loadWorksheet(context, a.positional()[0], random);
 
     QJsonArray labels;
     for (int i = 1; i <= Worksheet::kLabels; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
-// The commands of kanrenzu-tool, one function each.
+// The commands of kanrenzu-tool, one function each; commandtable.cpp lists them.
 
+#include "tool/arguments.h"
 #include "tool/tool.h"
 
 namespace kz::tool {
@@ -25,13 +26,5 @@ int cmdRestore(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.
 void writeRow(QTextStream& out, const QStringList& cells);
-
-// Thrown by a command for a wrong argument; run() prints the message and the usage, exit 2.
-struct UsageProblem {
-    QString message;
-};
-
-// A content number argument (1-based); throws UsageProblem when it is not a positive number.
-int contentArgument(const QString& text);
 
 } // namespace kz::tool

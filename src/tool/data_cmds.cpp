@@ -21,49 +21,6 @@
 namespace kz::tool {
 namespace {
 
-struct DataArgs {
-    QStringList positional;
-    std::optional<int> student, time, expectStudent;
-};
-
-int numberIn(const QString& option, const QString& value, int low, int high)
-{
-    bool ok = false;
-    const int n = value.toInt(&ok);
-    if (!ok || n < low || n > high)
-        throw UsageProblem{QStringLiteral("%1 は %2 から %3 の整数で指定してください: %4")
-                               .arg(option)
-                               .arg(low)
-                               .arg(high)
-                               .arg(value)};
-    return n;
-}
-
-// The positional arguments and the options `allowed` of these commands.
-DataArgs parseDataArgs(const QStringList& args, const QStringList& allowed)
-{
-    DataArgs out;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith(QStringLiteral("--"))) {
-            out.positional << a;
-            continue;
-        }
-        if (!allowed.contains(a))
-            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(a)};
-        if (i + 1 >= args.size())
-            throw UsageProblem{QStringLiteral("%1 の値がありません").arg(a)};
-        const QString value = args[++i];
-        if (a == QStringLiteral("--student"))
-            out.student = numberIn(a, value, 1, kMaxStudent);
-        else if (a == QStringLiteral("--time"))
-            out.time = numberIn(a, value, 0, kMaxSavedTime);
-        else
-            out.expectStudent = numberIn(a, value, 0, kMaxStudent);
-    }
-    return out;
-}
-
 // The results file of a content of the catalogue, with the store that rewrites it.
 struct DataFile {
     PosixRecordStore store;
@@ -74,9 +31,7 @@ struct DataFile {
     {
         const int content = contentArgument(contentText);
         const Configuration config = loadConfiguration(o.appFolder);
-        const int contents = int(readCatalogueForSelection(config.paths).contents.size());
-        if (content > contents)
-            throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）").arg(content).arg(contents)};
+        expectContent(content, readCatalogueForSelection(config.paths).contents.size());
         path = config.paths.resultsFile(content);
         auto told = std::make_shared<bool>(false);
         editor = std::make_unique<RecordEditor>(store, path, [&err, told](int ms) {
@@ -109,6 +64,12 @@ struct DataFile {
     }
 };
 
+// --expect-student S: the record must be student S's (0 for a record without a student).
+Option expectStudentOption(std::optional<int>& into)
+{
+    return numberOption(QStringLiteral("--expect-student"), 0, kMaxStudent, into);
+}
+
 EditAuthor author(const Options& o)
 {
     return editAuthorHere(o.now, QStringLiteral("kanrenzu-tool"));
@@ -136,20 +97,22 @@ void writeChange(QTextStream& out, QTextStream& err, const AuditEntry& e, const 
 
 int cmdEditRecord(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const DataArgs a = parseDataArgs(
-        o.args, {QStringLiteral("--student"), QStringLiteral("--time"), QStringLiteral("--expect-student")});
-    if (a.positional.size() != 2)
+    std::optional<int> student, time, expectStudent;
+    const Arguments a(o.args, {numberOption(QStringLiteral("--student"), 1, kMaxStudent, student),
+                               numberOption(QStringLiteral("--time"), 0, kMaxSavedTime, time),
+                               expectStudentOption(expectStudent)});
+    if (a.positional().size() != 2)
         throw UsageProblem{QStringLiteral("edit-record には内容の番号とレコード番号を指定してください")};
-    if (!a.student && !a.time)
+    if (!student && !time)
         throw UsageProblem{QStringLiteral("edit-record には --student か --time（または両方）を指定してください")};
-    const qint64 number = numberIn(QStringLiteral("レコード番号"), a.positional[1], 1, INT_MAX);
-    DataFile data(o, a.positional[0], err);
-    const ResultRecord opened = data.current(number, a.expectStudent);
+    const qint64 number = numberArgument(a.positional()[1], 1, INT_MAX, QStringLiteral("レコード番号"));
+    DataFile data(o, a.positional()[0], err);
+    const ResultRecord opened = data.current(number, expectStudent);
     ResultRecord replacement = opened;
-    if (a.student)
-        replacement.studentNumber = std::int16_t(*a.student);
-    if (a.time)
-        replacement.resultTime = *a.time;
+    if (student)
+        replacement.studentNumber = std::int16_t(*student);
+    if (time)
+        replacement.resultTime = *time;
     const AuditEntry e = data.editor->change(number, opened, replacement, author(o));
     writeChange(out, err, e, data.editor->auditLogPath());
     return Ok;
@@ -157,12 +120,13 @@ int cmdEditRecord(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdDeleteRecord(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const DataArgs a = parseDataArgs(o.args, {QStringLiteral("--expect-student")});
-    if (a.positional.size() != 2)
+    std::optional<int> expectStudent;
+    const Arguments a(o.args, {expectStudentOption(expectStudent)});
+    if (a.positional().size() != 2)
         throw UsageProblem{QStringLiteral("delete-record には内容の番号とレコード番号を指定してください")};
-    const qint64 number = numberIn(QStringLiteral("レコード番号"), a.positional[1], 1, INT_MAX);
-    DataFile data(o, a.positional[0], err);
-    const ResultRecord opened = data.current(number, a.expectStudent);
+    const qint64 number = numberArgument(a.positional()[1], 1, INT_MAX, QStringLiteral("レコード番号"));
+    DataFile data(o, a.positional()[0], err);
+    const ResultRecord opened = data.current(number, expectStudent);
     const AuditEntry e = data.editor->remove(number, opened, author(o));
     writeChange(out, err, e, data.editor->auditLogPath());
     return Ok;
@@ -170,10 +134,10 @@ int cmdDeleteRecord(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdAudit(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const DataArgs a = parseDataArgs(o.args, {});
-    if (a.positional.size() != 1)
+    const Arguments a(o.args);
+    if (a.positional().size() != 1)
         throw UsageProblem{QStringLiteral("audit には内容の番号を一つ指定してください")};
-    DataFile data(o, a.positional[0], err);
+    DataFile data(o, a.positional()[0], err);
     writeRow(out, QString("entry time pc account action state record before after notes").split(u' '));
     for (const AuditEntry& e : data.editor->auditLog())
         writeRow(out, {QString::number(e.number), e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.pc,
@@ -185,11 +149,11 @@ int cmdAudit(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdRestore(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const DataArgs a = parseDataArgs(o.args, {});
-    if (a.positional.size() != 2)
+    const Arguments a(o.args);
+    if (a.positional().size() != 2)
         throw UsageProblem{QStringLiteral("restore には内容の番号と変更記録の番号を指定してください")};
-    const int entry = numberIn(QStringLiteral("変更記録の番号"), a.positional[1], 1, INT_MAX);
-    DataFile data(o, a.positional[0], err);
+    const int entry = numberArgument(a.positional()[1], 1, INT_MAX, QStringLiteral("変更記録の番号"));
+    DataFile data(o, a.positional()[0], err);
     const AuditEntry e = data.editor->restore(entry, author(o));
     writeChange(out, err, e, data.editor->auditLogPath());
     return Ok;

@@ -16,12 +16,12 @@ namespace kz::tool {
 namespace {
 
 // --levels A-B (or A): the levels drawn, every level of the content when absent.
-std::vector<int> levelsOption(const Parsed& p, int levelCount)
+std::vector<int> levelsOption(const Arguments& p, int levelCount)
 {
     int first = 1;
     int last = levelCount;
-    if (p.options.contains(QStringLiteral("--levels"))) {
-        const QString text = p.options.value(QStringLiteral("--levels"));
+    if (p.has(QStringLiteral("--levels"))) {
+        const QString text = p.value(QStringLiteral("--levels"));
         const QStringList parts = text.split(u'-');
         if (parts.size() > 2)
             throw UsageProblem{QStringLiteral("--levels は A-B の形で指定してください: %1").arg(text)};
@@ -41,18 +41,18 @@ std::vector<int> levelsOption(const Parsed& p, int levelCount)
 
 int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const Parsed p = parse(o.args,
-                           {QStringLiteral("--pdf"), QStringLiteral("--student"), QStringLiteral("--grade"),
-                            QStringLiteral("--levels")},
-                           {});
-    if (p.positional.size() != 1)
+    const Arguments p(o.args, {{QStringLiteral("--pdf")},
+                               {QStringLiteral("--student")},
+                               {QStringLiteral("--grade")},
+                               {QStringLiteral("--levels")}});
+    if (p.positional().size() != 1)
         throw UsageProblem{QStringLiteral("graph には内容の番号を一つ指定してください")};
-    const int content = contentArgument(p.positional[0]);
-    const QString pdfPath = p.options.value(QStringLiteral("--pdf"));
+    const int content = contentArgument(p.positional()[0]);
+    const QString pdfPath = p.value(QStringLiteral("--pdf"));
     if (pdfPath.isEmpty())
         throw UsageProblem{QStringLiteral("graph には書き出すPDFファイルを --pdf で指定してください")};
-    const bool oneStudent = p.options.contains(QStringLiteral("--student"));
-    if (oneStudent == p.options.contains(QStringLiteral("--grade")))
+    const bool oneStudent = p.has(QStringLiteral("--student"));
+    if (oneStudent == p.has(QStringLiteral("--grade")))
         throw UsageProblem{QStringLiteral("graph には --student か --grade のどちらか一つを指定してください")};
     const QString grade = gradeOption(p);
     const int student = studentOption(p);
@@ -63,7 +63,7 @@ int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
         return DataErrors;
     }
     const std::vector<int> levels = levelsOption(p, data.levels.levelCount);
-    const std::vector<int> listed = studentsOfGradeGroup(data.roster, QStringLiteral("全学年"));
+    const std::vector<int> listed = studentsOfGradeGroup(data.roster, allGradesItem());
     std::vector<int> students;
     if (oneStudent) {
         if (std::find(listed.begin(), listed.end(), student) == listed.end())
@@ -79,7 +79,7 @@ int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
 
     const std::vector<NumberedRecord> records = data.file->readLast(kPeriodWindow);
     const GraphInputs in{data.tables, data.roster, data.levels, data.catalogue.title,
-                         oneStudent ? QStringLiteral("全学年") : grade};
+                         oneStudent ? allGradesItem() : grade};
     PdfPages pdf(pdfPath, QPageLayout::Portrait);
     if (!pdf.isOpen()) {
         err << pdf.error() << '\n';

@@ -64,7 +64,7 @@ void wipe(std::string& s)
 
 int cmdTeacherPasscode(const Options& o, QTextStream& out, QTextStream& err)
 {
-    if (!o.args.isEmpty())
+    if (!Arguments(o.args).positional().isEmpty())
         throw UsageProblem{QStringLiteral("teacher-passcode は引数をとりません（パスコードは標準入力から読みます）")};
     const Configuration config = loadConfiguration(o.appFolder);
     const TeacherPasscode passcode(config.paths.appFolder);

@@ -26,29 +26,18 @@ struct PrintArguments {
 PrintArguments printArguments(const Options& o, const QString& command)
 {
     PrintArguments a;
-    for (int i = 0; i < o.args.size(); ++i) {
-        const QString& arg = o.args[i];
-        if (arg == QStringLiteral("--pdf") || arg == QStringLiteral("--layout")) {
-            if (i + 1 >= o.args.size())
-                throw UsageProblem{QStringLiteral("%1 の値がありません").arg(arg)};
-            const QString value = o.args[++i];
-            if (arg == QStringLiteral("--pdf")) {
-                a.pdf = value;
-            } else if (value == QStringLiteral("one")) {
-                a.layout = PrintLayout::OnePage;
-            } else if (value == QStringLiteral("two")) {
-                a.layout = PrintLayout::TwoPages;
-            } else {
-                throw UsageProblem{QStringLiteral("--layout は one（問題答えを1枚に）か two（2枚に分けて）です: %1").arg(value)};
-            }
-        } else if (arg.startsWith(QStringLiteral("--"))) {
-            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(arg)};
-        } else {
-            a.positional << arg;
-        }
-    }
-    if (a.positional.size() != 1)
-        throw UsageProblem{QStringLiteral("%1 の引数が正しくありません").arg(command)};
+    const Arguments args(o.args, {{QStringLiteral("--pdf")},
+                                  {QStringLiteral("--layout"), true, [&a](const QString& value) {
+                                       if (value == QStringLiteral("one"))
+                                           a.layout = PrintLayout::OnePage;
+                                       else if (value == QStringLiteral("two"))
+                                           a.layout = PrintLayout::TwoPages;
+                                       else
+                                           throw UsageProblem{QStringLiteral("--layout は one（問題答えを1枚に）か two（2枚に分けて）です: %1").arg(value)};
+                                   }}});
+    args.expectPositional(1, command);
+    a.positional = args.positional();
+    a.pdf = args.value(QStringLiteral("--pdf"));
     if (a.pdf.isEmpty())
         throw UsageProblem{QStringLiteral("%1 には --pdf で書き出すファイルを指定してください").arg(command)};
     return a;
@@ -153,8 +142,7 @@ int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err)
     const int content = contentArgument(a.positional[0]);
     const PrintContext pc(o, err);
     const Catalogue catalogue = readCatalogueForSelection(pc.config.paths);
-    if (content > catalogue.contents.size())
-        throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）").arg(content).arg(catalogue.contents.size())};
+    expectContent(content, catalogue.contents.size());
     const CatalogueContent& c = catalogue.contents[content - 1];
     QStringList files;
     for (const CatalogueEntry& e : c.worksheets)

@@ -12,7 +12,6 @@
 #include "results/resulttables.h"
 #include "results/views.h"
 #include "roster/roster.h"
-#include "tool/checkextras.h"
 #include "visit/visit.h"
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
@@ -39,20 +38,11 @@ WaitFn waitSaying(QTextStream& err)
     };
 }
 
-// A content number of the catalogue; an unknown one is a wrong argument.
-void expectContent(const Catalogue& catalogue, int content)
-{
-    if (content > catalogue.contents.size())
-        throw UsageProblem{QStringLiteral("内容 %1 はありません（内容は %2 個です）")
-                               .arg(content)
-                               .arg(catalogue.contents.size())};
-}
-
 ContentData::ContentData(const Options& o, int content, bool aggregate, QTextStream& err)
 {
     config = loadConfiguration(o.appFolder);
     catalogue = readCatalogueForSelection(config.paths);
-    expectContent(catalogue, content);
+    expectContent(content, catalogue.contents.size());
     levels = Visit::preparedLevels(config.paths, catalogue, content);
     roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
     file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), waitSaying(err));
@@ -60,53 +50,20 @@ ContentData::ContentData(const Options& o, int content, bool aggregate, QTextStr
         countAttempts(tables, *file, levels, o.now);
 }
 
-Parsed parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags)
+QString gradeOption(const Arguments& p)
 {
-    Parsed p;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (valueOptions.contains(a)) {
-            if (i + 1 >= args.size())
-                throw UsageProblem{QStringLiteral("%1 の値がありません").arg(a)};
-            p.options.insert(a, args[++i]);
-        } else if (flags.contains(a)) {
-            p.options.insert(a, QString());
-        } else if (a.startsWith(QStringLiteral("--"))) {
-            throw UsageProblem{QStringLiteral("知らないオプションです: %1").arg(a)};
-        } else {
-            p.positional << a;
-        }
-    }
-    return p;
-}
-
-int numberArgument(const QString& text, int low, int high, const QString& what)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < low || n > high)
-        throw UsageProblem{QStringLiteral("%1 は %2 から %3 の整数で指定してください: %4")
-                               .arg(what)
-                               .arg(low)
-                               .arg(high)
-                               .arg(text)};
-    return n;
-}
-
-QString gradeOption(const Parsed& p)
-{
-    const QString grade = p.options.value(QStringLiteral("--grade"), QStringLiteral("全学年"));
+    const QString grade = p.value(QStringLiteral("--grade"), allGradesItem());
     if (!gradeFilterItems().contains(grade))
         throw UsageProblem{QStringLiteral("--grade は %1 のどれかです: %2")
                                .arg(gradeFilterItems().join(QStringLiteral("、")), grade)};
     return grade;
 }
 
-int studentOption(const Parsed& p)
+int studentOption(const Arguments& p)
 {
-    if (!p.options.contains(QStringLiteral("--student")))
+    if (!p.has(QStringLiteral("--student")))
         return 0;
-    return numberArgument(p.options.value(QStringLiteral("--student")), 0, kMaxStudent,
+    return numberArgument(p.value(QStringLiteral("--student")), 0, kMaxStudent,
                           QStringLiteral("--student"));
 }
 
@@ -126,15 +83,15 @@ QString csvCell(const QString& s)
 
 int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const Parsed p = parse(o.args, {}, {QStringLiteral("--csv")});
-    if (p.positional.size() != 1)
+    const Arguments p(o.args, {{QStringLiteral("--csv"), false}});
+    if (p.positional().size() != 1)
         throw UsageProblem{QStringLiteral("results には内容の番号を一つ指定してください")};
-    const int content = contentArgument(p.positional[0]);
+    const int content = contentArgument(p.positional()[0]);
     const Configuration config = loadConfiguration(o.appFolder);
-    expectContent(readCatalogueForSelection(config.paths), content);
+    expectContent(content, readCatalogueForSelection(config.paths).contents.size());
     PosixRecordStore store(false);
     ResultsFile file(store, config.paths.resultsFile(content), waitSaying(err));
-    const bool csv = p.options.contains(QStringLiteral("--csv"));
+    const bool csv = p.has(QStringLiteral("--csv"));
     const QStringList header{QStringLiteral("record"), QStringLiteral("date"), QStringLiteral("time"),
                              QStringLiteral("student"), QStringLiteral("level"), QStringLiteral("result"),
                              QStringLiteral("org")};
@@ -163,11 +120,11 @@ int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const Parsed p = parse(o.args, {}, {});
-    if (p.positional.size() != 2)
+    const Arguments p(o.args);
+    if (p.positional().size() != 2)
         throw UsageProblem{QStringLiteral("summary には内容の番号と生徒番号を指定してください")};
-    const int content = contentArgument(p.positional[0]);
-    const int student = numberArgument(p.positional[1], 0, kMaxStudent, QStringLiteral("生徒番号"));
+    const int content = contentArgument(p.positional()[0]);
+    const int student = numberArgument(p.positional()[1], 0, kMaxStudent, QStringLiteral("生徒番号"));
     ContentData data(o, content, true, err);
     writeRow(out, QString("level todayCount todayPoints periodCount periodPoints banCount banPoints "
                           "totalCount totalPoints personalBest cleared overPracticed")
@@ -186,20 +143,20 @@ int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const Parsed p = parse(o.args, {QStringLiteral("--grade"), QStringLiteral("--student")}, {});
-    if (p.positional.size() != 3)
+    const Arguments p(o.args, {{QStringLiteral("--grade")}, {QStringLiteral("--student")}});
+    if (p.positional().size() != 3)
         throw UsageProblem{QStringLiteral("ranking には内容の番号、レベル、種類を指定してください")};
-    const int content = contentArgument(p.positional[0]);
-    const int level = numberArgument(p.positional[1], 1, kMaxLevel, QStringLiteral("レベル"));
+    const int content = contentArgument(p.positional()[0]);
+    const int level = numberArgument(p.positional()[1], 1, kMaxLevel, QStringLiteral("レベル"));
     RankingKind kind;
-    if (p.positional[2] == QStringLiteral("points"))
+    if (p.positional()[2] == QStringLiteral("points"))
         kind = RankingKind::CumulativePoints;
-    else if (p.positional[2] == QStringLiteral("today-points"))
+    else if (p.positional()[2] == QStringLiteral("today-points"))
         kind = RankingKind::TodayPoints;
-    else if (p.positional[2] == QStringLiteral("time"))
+    else if (p.positional()[2] == QStringLiteral("time"))
         kind = RankingKind::BestTime;
     else
-        throw UsageProblem{QStringLiteral("種類は points、today-points、time のどれかです: %1").arg(p.positional[2])};
+        throw UsageProblem{QStringLiteral("種類は points、today-points、time のどれかです: %1").arg(p.positional()[2])};
     const QString grade = gradeOption(p);
     const int student = studentOption(p);
     ContentData data(o, content, true, err);
@@ -215,25 +172,25 @@ int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
 
 int cmdView(const Options& o, QTextStream& out, QTextStream& err)
 {
-    const Parsed p = parse(o.args, {QStringLiteral("--grade"), QStringLiteral("--student"), QStringLiteral("--period")}, {});
-    if (p.positional.size() != 2)
+    const Arguments p(o.args, {{QStringLiteral("--grade")}, {QStringLiteral("--student")}, {QStringLiteral("--period")}});
+    if (p.positional().size() != 2)
         throw UsageProblem{QStringLiteral("view には内容の番号と表示（today、period、personal）を指定してください")};
-    const int content = contentArgument(p.positional[0]);
+    const int content = contentArgument(p.positional()[0]);
     ViewRequest request;
-    if (p.positional[1] == QStringLiteral("today")) {
+    if (p.positional()[1] == QStringLiteral("today")) {
         request.kind = ViewKind::Time;
         request.list = ListChoice::Second;
-    } else if (p.positional[1] == QStringLiteral("period")) {
+    } else if (p.positional()[1] == QStringLiteral("period")) {
         request.kind = ViewKind::Time;
         request.list = ListChoice::Third;
-    } else if (p.positional[1] == QStringLiteral("personal")) {
+    } else if (p.positional()[1] == QStringLiteral("personal")) {
         request.kind = ViewKind::PersonalTimes;
     } else {
-        throw UsageProblem{QStringLiteral("表示は today、period、personal のどれかです: %1").arg(p.positional[1])};
+        throw UsageProblem{QStringLiteral("表示は today、period、personal のどれかです: %1").arg(p.positional()[1])};
     }
     request.gradeFilter = gradeOption(p);
-    if (p.options.contains(QStringLiteral("--period")))
-        request.period = numberArgument(p.options.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
+    if (p.has(QStringLiteral("--period")))
+        request.period = numberArgument(p.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
     const int student = studentOption(p);
     ContentData data(o, content, true, err);
     const ViewInputs in{data.tables, data.roster, data.levels, student};
@@ -243,22 +200,6 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
         for (const ViewRow& r : view.lists[level])
             writeRow(out, {QString::number(level), r.text});
     return Ok;
-}
-
-std::vector<Problem> checkResultsFiles(const AppPaths& paths, int contents, QTextStream& err)
-{
-    std::vector<Problem> problems;
-    PosixRecordStore store(false);
-    for (int c = 1; c <= contents; ++c) {
-        ResultsFile file(store, paths.resultsFile(c), waitSaying(err));
-        try {
-            for (const Problem& p : file.problems())
-                problems.push_back(p);
-        } catch (const DataError& e) {
-            problems.push_back(Problem::from(e));
-        }
-    }
-    return problems;
 }
 
 } // namespace kz::tool

@@ -1,73 +1,52 @@
 #include "tool/tool.h"
 
 #include "fieldfile/dataerror.h"
-#include "tool/commands.h"
+#include "tool/arguments.h"
 
 #include <QFileInfo>
 #include <QTextStream>
-#include <functional>
-#include <map>
 
 namespace kz::tool {
 
 namespace {
 
-struct CommandUsage {
-    const char* name;
-    const char* synopsis; // the lines after "kanrenzu-tool [OPTIONS] "
-};
+const QString kUsagePrefix = QStringLiteral("使い方: kanrenzu-tool [--app-folder DIR] [--now YYYY-MM-DDTHH:MM:SS] ");
 
-// Every command with its own usage, in the order the general usage lists them.
-const CommandUsage kUsages[] = {
-    {"check", "check [--as-group GROUP]\n    データ一式（名簿、目次、問題ファイル、レベル設定、音、成績ファイル、先生パスコード、\n"
-              "    フォルダの書き込み）を読み、問題を一行ずつ表示する。最後の行（標準エラー）に結果をまとめる。\n"
-              "    成績のフォルダとファイルは GROUP（省略時は成績のフォルダのグループ）のアカウントが\n"
-              "    書き込めるかで確かめる（root で実行しても同じ）。リンクやパイプなど、ファイルでないものも挙げる"},
-    {"contents", "contents\n    内容の一覧"},
-    {"levels", "levels CONTENT\n    内容のレベル一覧"},
-    {"roster", "roster\n    名簿（表示される生徒）"},
-    {"worksheet", "worksheet FILE [--seed N]\n    問題ファイルを読み込んだ結果（JSON）"},
-    {"results", "results CONTENT [--csv]\n    成績ファイルの全レコード（--csv は表計算ソフト用）"},
-    {"summary", "summary CONTENT STUDENT\n    生徒のレベル別の回数・ポイント・ベスト"},
-    {"ranking", "ranking CONTENT LEVEL KIND [--grade ITEM] [--student S]\n    KIND は points、today-points、time"},
-    {"view", "view CONTENT VIEW [--period 1-5] [--grade ITEM] [--student S]\n    VIEW は today、period、personal"},
-    {"print-worksheet", "print-worksheet FILE --pdf OUT [--layout one|two]\n"
-                        "    問題ファイルを問題用紙と解答用紙にしてPDFに書き出す（one: 横1枚に並べる、two: 縦2枚、問題が先）"},
-    {"print-content", "print-content CONTENT --pdf OUT [--layout one|two]\n"
-                      "    内容の問題ファイルすべてを目次の順に（続きのページも順に）一つのPDFに書き出す"},
-    {"graph", "graph CONTENT --pdf OUT [--student S | --grade ITEM] [--levels A-B]\n"
-              "    成績グラフをA4縦のPDFに書く（1ページに3レベル、--levels を省くと全レベル）。"
-              "--grade はその学年の全員を名簿順に、一人ずつ新しいページから"},
-    {"edit-record", "edit-record CONTENT N [--student S] [--time T] [--expect-student S]\n"
-                    "    成績ファイルのレコード N の生徒またはタイムを直す（変更記録に残る）。--expect-student は生徒 S のレコードでないとき何もせず終了コード 1"},
-    {"delete-record", "delete-record CONTENT N [--expect-student S]\n"
-                      "    成績ファイルのレコード N を消す（後ろのレコードが一つずつ繰り上がる。変更記録に残る）"},
-    {"audit", "audit CONTENT\n    成績データの変更記録（変更・消去・復元）の一覧"},
-    {"restore", "restore CONTENT ENTRY\n    変更記録の ENTRY 番の変更を元に戻す（消したレコードを戻す、変えたレコードを元の内容にする）"},
-    {"teacher-passcode", "teacher-passcode\n"
-                         "    先生パスコードを設定する（プログラムのフォルダに記録）。設定済みのときは現在のパスコードを先にたずねる。\n"
-                         "    端末では入力を表示せずにたずね、それ以外は標準入力から一行ずつ読む（現在のもの、新しいもの）"},
-};
-
-QString commandUsage(const CommandUsage& u)
+bool isGlobalOptionWithValue(const QString& a)
 {
-    return QStringLiteral("使い方: kanrenzu-tool [--app-folder DIR] [--now YYYY-MM-DDTHH:MM:SS] ")
-           + QString::fromUtf8(u.synopsis) + u'\n';
+    return a == QStringLiteral("--app-folder") || a == QStringLiteral("--now");
 }
 
 } // namespace
 
+const Command* findCommand(const QString& name)
+{
+    for (const Command& c : commandTable())
+        if (name == QString::fromUtf8(c.name))
+            return &c;
+    return nullptr;
+}
+
 QString usage()
 {
-    QString text = QStringLiteral(
-        "使い方: kanrenzu-tool [--app-folder DIR] [--now YYYY-MM-DDTHH:MM:SS] COMMAND [ARGS]\n"
-        "       kanrenzu-tool --version | --help | COMMAND --help\n");
-    for (const CommandUsage& u : kUsages) {
-        const QString synopsis = QString::fromUtf8(u.synopsis);
-        text += QStringLiteral("  ") + synopsis.section(u'\n', 0, 0) + u'\n';
-        text += QStringLiteral("  ") + synopsis.section(u'\n', 1, 1) + u'\n';
+    QString text = kUsagePrefix + QStringLiteral("COMMAND [ARGS]\n"
+                                                 "       kanrenzu-tool --version | --help | COMMAND --help\n");
+    for (const Command& c : commandTable()) {
+        text += QStringLiteral("  ") + QString::fromUtf8(c.synopsis) + u'\n';
+        text += QStringLiteral("      ") + QString::fromUtf8(c.summary) + u'\n';
     }
     text += QStringLiteral("終了コード: 0 問題なし、1 データの問題または拒否、2 使い方の誤り（知らない内容の番号を含む）\n");
+    return text;
+}
+
+QString commandUsage(const Command& command)
+{
+    QString text = kUsagePrefix + QString::fromUtf8(command.synopsis) + QStringLiteral("\n    ")
+                   + QString::fromUtf8(command.summary) + u'\n';
+    const QString details = QString::fromUtf8(command.details);
+    if (!details.isEmpty())
+        for (const QString& line : details.split(u'\n'))
+            text += QStringLiteral("    ") + line + u'\n';
     return text;
 }
 
@@ -76,46 +55,16 @@ QString versionText()
     return QStringLiteral("kanrenzu-tool %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH);
 }
 
-namespace {
-
-using Command = std::function<int(const Options&, QTextStream&, QTextStream&)>;
-
-const std::map<QString, Command>& commands()
-{
-    static const std::map<QString, Command> table = {
-        {QStringLiteral("check"), cmdCheck},
-        {QStringLiteral("contents"), cmdContents},
-        {QStringLiteral("levels"), cmdLevels},
-        {QStringLiteral("roster"), cmdRoster},
-        {QStringLiteral("worksheet"), cmdWorksheet},
-        {QStringLiteral("results"), cmdResults},
-        {QStringLiteral("summary"), cmdSummary},
-        {QStringLiteral("ranking"), cmdRanking},
-        {QStringLiteral("view"), cmdView},
-        {QStringLiteral("print-worksheet"), cmdPrintWorksheet},
-        {QStringLiteral("print-content"), cmdPrintContent},
-        {QStringLiteral("edit-record"), cmdEditRecord},
-        {QStringLiteral("delete-record"), cmdDeleteRecord},
-        {QStringLiteral("audit"), cmdAudit},
-        {QStringLiteral("restore"), cmdRestore},
-        {QStringLiteral("teacher-passcode"), cmdTeacherPasscode},
-        {QStringLiteral("graph"), cmdGraph},
-    };
-    return table;
-}
-
-} // namespace
-
 bool drawsPages(const QStringList& arguments)
 {
-    static const QStringList drawing = {QStringLiteral("print-worksheet"), QStringLiteral("print-content"),
-                                        QStringLiteral("graph")};
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QStringLiteral("--app-folder") || a == QStringLiteral("--now"))
+        if (isGlobalOptionWithValue(a)) {
             ++i;
-        else if (!a.startsWith(QStringLiteral("-")))
-            return drawing.contains(a);
+        } else if (!a.startsWith(QStringLiteral("-"))) {
+            const Command* command = findCommand(a);
+            return command && command->drawsPages;
+        }
     }
     return false;
 }
@@ -129,7 +78,7 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
     int i = 0;
     for (; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QStringLiteral("--app-folder") || a == QStringLiteral("--now")) {
+        if (isGlobalOptionWithValue(a)) {
             if (i + 1 >= arguments.size()) {
                 err << a << QStringLiteral(" の値がありません\n") << usage();
                 return UsageError;
@@ -164,15 +113,13 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
     }
     o.command = arguments[i];
     o.args = arguments.mid(i + 1);
-    const auto found = commands().find(o.command);
-    if (found == commands().end()) {
+    const Command* command = findCommand(o.command);
+    if (!command) {
         err << QStringLiteral("知らないコマンドです: ") << o.command << '\n' << usage();
         return UsageError;
     }
     if (o.args.contains(QStringLiteral("--help")) || o.args.contains(QStringLiteral("-h"))) {
-        for (const CommandUsage& u : kUsages)
-            if (o.command == QString::fromUtf8(u.name))
-                out << commandUsage(u);
+        out << commandUsage(*command);
         return Ok;
     }
     if (!QFileInfo(o.appFolder).isDir()) {
@@ -181,7 +128,7 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
         return UsageError;
     }
     try {
-        return found->second(o, out, err);
+        return command->run(o, out, err);
     } catch (const UsageProblem& p) {
         err << p.message << '\n' << usage();
         return UsageError;

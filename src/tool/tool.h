@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 class QTextStream;
 
 namespace kz::tool {
@@ -19,6 +21,24 @@ struct Options {
     QStringList args;    // the command's own arguments and options
 };
 
+// One command of the tool: its name, what its usage and --help say of it, and what runs it. A
+// manual page could be made from these rows alone.
+struct Command {
+    const char* name;      // "ranking"
+    const char* synopsis;  // what follows "kanrenzu-tool [GLOBAL OPTIONS] " in its usage line
+    const char* summary;   // the one line of explanation the general usage lists under the synopsis
+    const char* details;   // further lines of explanation (one per '\n') of the command's own --help
+    // Reads `o.args` through Arguments first; tables go to `out`, messages to `err`. A wrong
+    // argument is thrown as UsageProblem, a file that cannot be read as DataError.
+    int (*run)(const Options& o, QTextStream& out, QTextStream& err);
+    bool drawsPages;       // writes a PDF, which needs fonts and so a GUI application
+};
+
+// Every command, in the order the general usage lists them (commandtable.cpp).
+std::span<const Command> commandTable();
+// The command called `name`; nullptr when there is none.
+const Command* findCommand(const QString& name);
+
 // Runs the tool on `arguments` (without the program name). Tables go to `out` (UTF-8, tab
 // separated, one header line); messages naming file and position go to `err`.
 int run(const QStringList& arguments, const QString& defaultAppFolder, const QDateTime& clockNow,
@@ -28,7 +48,10 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
 // application (on the offscreen platform); the other commands run without one.
 bool drawsPages(const QStringList& arguments);
 
+// The general usage: every command's synopsis and summary.
 QString usage();
+// A command's own usage, what `kanrenzu-tool COMMAND --help` prints.
+QString commandUsage(const Command& command);
 // "kanrenzu-tool 1.0.0".
 QString versionText();
 

@@ -347,6 +347,28 @@ std::optional<CatalogueEditor::LevelReuse> CatalogueEditor::levelReuse(const std
     return reuse;
 }
 
+CatalogueEditor::Question CatalogueEditor::levelReuseQuestion(const LevelReuse& reuse) const
+{
+    // Results are kept by level number: say whose results the new worksheet would take over.
+    const QString file = selectedFile();
+    Question q;
+    q.text = QStringLiteral("レベル%1・%2には成績の記録があります").arg(reuse.firstLevel).arg(reuse.firstLevel + 1);
+    if (!reuse.previousFile.isEmpty())
+        q.text += QStringLiteral("（前は「%1」のレベルでした）").arg(reuse.previousFile);
+    q.text += QStringLiteral("。\nここに「%1」を追加すると、その記録（ベストタイムやクリア）がこの問題の記録として表示されます。")
+                  .arg(file);
+    q.choices << QStringLiteral("記録を引き継いで追加");
+    if (reuse.canAddAsNew) {
+        q.text += QStringLiteral("\n\n新しいレベルとして追加: 削除した問題を元に戻し、「%1」はレベル%2・%3に追加します。")
+                      .arg(file)
+                      .arg(reuse.newFirstLevel)
+                      .arg(reuse.newFirstLevel + 1);
+        q.choices << QStringLiteral("新しいレベルとして追加");
+    }
+    q.choices << QStringLiteral("やめる");
+    return q;
+}
+
 CatalogueEditor::Outcome CatalogueEditor::addLevelAsNew(const std::set<int>& recordedLevels)
 {
     const std::optional<LevelReuse> reuse = levelReuse(recordedLevels);

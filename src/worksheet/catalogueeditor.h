@@ -149,6 +149,14 @@ public:
     // Before "レベル追加": the reuse when the selected worksheet would take levels that have
     // records and were not already its own; nullopt when adding reuses nothing.
     std::optional<LevelReuse> levelReuse(const std::set<int>& recordedLevels) const;
+    // What "レベル追加" asks then: whose records the selected worksheet would take over, and the
+    // choices "記録を引き継いで追加" (addLevel), "新しいレベルとして追加" (addLevelAsNew, when the
+    // reuse allows it) and, always last, "やめる".
+    struct Question {
+        QString text;
+        QStringList choices;
+    };
+    Question levelReuseQuestion(const LevelReuse& reuse) const;
     // "レベル追加" as a new level: the worksheets of the catalogue as loaded are put back in
     // their places while the next place's levels have records, then the selected worksheet is
     // added. Refused when no such place can be reached.

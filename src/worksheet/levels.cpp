@@ -106,6 +106,19 @@ QString startingLevelTableText()
         .arg(kStartingClearPoints);
 }
 
+QString startingLevelTableOffer(const AppPaths& paths, const std::vector<int>& missing,
+                                const QStringList& contentNames)
+{
+    QStringList lines;
+    for (int c : missing)
+        lines << QStringLiteral("・%1「%2」→「%3」")
+                     .arg(c)
+                     .arg(contentNames.value(c - 1), QFileInfo(paths.levelTableFile(c)).fileName());
+    return QStringLiteral("次のプログラムにはレベル設定ファイルがないため、生徒が選ぶと使えません。\n%1\n\n"
+                          "最初の設定でファイルを作りますか？\n%2")
+        .arg(lines.join(u'\n'), startingLevelTableText());
+}
+
 std::vector<int> contentsWithoutLevelTable(const AppPaths& paths, int contentCount)
 {
     std::vector<int> out;

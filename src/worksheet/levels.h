@@ -29,6 +29,11 @@ void deriveLevels(LevelTable& table, const CatalogueContent& content);
 LevelTable startingLevelTable(const QVector<int>& blankCounts);
 // The values above in a few lines for the teacher.
 QString startingLevelTableText();
+// The question after "記録" when contents have no level table: each content of `missing` by its
+// number, its name from `contentNames` (content n is contentNames[n - 1]) and the file it
+// lacks, then the values a starting table would hold.
+QString startingLevelTableOffer(const AppPaths& paths, const std::vector<int>& missing,
+                                const QStringList& contentNames);
 
 // The contents among the first `contentCount` (at most the 30 the selection screen offers) whose
 // level table file does not exist.

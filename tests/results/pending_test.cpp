@@ -142,6 +142,17 @@ TEST(KeptRecords, AreWrittenOnceAtTheStartOfTheProgram)
     EXPECT_EQ(k.pending.count(kPath), 1);
 }
 
+// A PC switched off while it made its first kept file leaves only the copy it was writing: nothing
+// is kept, and the next start clears the copy.
+TEST(KeptRecords, ACopyLeftByAProgramStoppedWhileWritingGoesAtTheNextStartThoughNothingIsKept)
+{
+    Kept k;
+    k.tree.writeBytes("pending/kept.書き込み中-ab12", rec(1));
+    EXPECT_EQ(k.file().deliverPending(), 0);
+    EXPECT_TRUE(QDir(k.tree.path("pending")).entryList(QDir::Files | QDir::Hidden).filter(
+                    QStringLiteral("書き込み中")).isEmpty());
+}
+
 TEST(KeptRecords, TwoSchoolTreesOnOnePcKeepApartAndAreFoundByTheirFolder)
 {
     test::TestTree tree;

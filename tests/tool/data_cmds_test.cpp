@@ -2,32 +2,21 @@
 // edit-record, delete-record, the change log they leave (audit) and undoing them (restore).
 #include "demotree.h"
 #include "platform/account.h"
+#include "toolrun.h"
 #include "tool/tool.h"
 
 #include <QFile>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using kz::test::ToolRun;
 
 const QDateTime kNow(QDate(2026, 12, 13), QTime(8, 30));
 
 ToolRun runTool(const QStringList& args)
 {
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = kz::tool::run(args, kz::test::demoAppFolder(), kNow, out, err);
-    out.flush();
-    err.flush();
-    return r;
+    return kz::test::runToolHere(args, kz::test::demoAppFolder(), kNow);
 }
 
 QByteArray resultsBytes()

@@ -4,13 +4,13 @@
 #include "casenames.h"
 #include "demotree.h"
 #include "guiapp.h"
+#include "toolrun.h"
 #include "tool/tool.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,25 +19,14 @@ using namespace Qt::Literals::StringLiterals;
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using kz::test::ToolRun;
 
 class GraphTool : public testing::Test {
 protected:
     static void SetUpTestSuite() { kz::test::ensureGuiApplication("test_tool_graph"); }
     ToolRun run(const QStringList& args)
     {
-        ToolRun r;
-        QTextStream out(&r.out);
-        QTextStream err(&r.err);
-        r.code = kz::tool::run(QStringList{u"graph"_s} + args, kz::test::demoAppFolder(), kNow, out, err);
-        out.flush();
-        err.flush();
-        return r;
+        return kz::test::runToolHere(QStringList{u"graph"_s} + args, kz::test::demoAppFolder(), kNow);
     }
     // The words of page `page` (1-based), through pdftotext.
     static QString pageText(const QString& pdf, int page)

@@ -2,9 +2,9 @@
 
 #include "apptree.h"
 #include "platform/passcode.h"
+#include "toolrun.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using kz::TeacherPasscode;
@@ -13,21 +13,11 @@ namespace {
 
 // The classroom tree, and the tool run on it.
 struct ToolTree : kz::test::AppTree {
-    struct Run {
-        int code;
-        QString out, err;
-    };
-    Run run(const QByteArray& input, const QStringList& extra = {}) const
+    kz::test::ToolRun run(const QByteArray& input, const QStringList& extra = {}) const
     {
-        QProcess p;
-        p.start(QStringLiteral(KZ_TOOL_PATH),
-                QStringList{QStringLiteral("--app-folder"), appFolder(), QStringLiteral("teacher-passcode")} + extra);
-        EXPECT_TRUE(p.waitForStarted());
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return kz::test::runToolProgram(
+            QStringLiteral(KZ_TOOL_PATH),
+            QStringList{QStringLiteral("--app-folder"), appFolder(), QStringLiteral("teacher-passcode")} + extra, input);
     }
     TeacherPasscode passcode() const { return TeacherPasscode(appFolder()); }
 };

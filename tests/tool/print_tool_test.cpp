@@ -3,30 +3,22 @@
 #include "demotree.h"
 #include "guiapp.h"
 #include "pdftext.h"
+#include "toolrun.h"
 #include "tool/tool.h"
 
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
+using kz::test::ToolRun;
 
 class PrintTool : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { kz::test::ensureGuiApplication(); }
     ToolRun run(const QStringList& args)
     {
-        ToolRun r;
-        QTextStream out(&r.out), err(&r.err);
-        r.code = kz::tool::run(args, kz::test::demoAppFolder(), QDateTime(QDate(2026, 12, 12), QTime(10, 0)), out, err);
-        out.flush();
-        err.flush();
-        return r;
+        return kz::test::runToolHere(args, kz::test::demoAppFolder(), QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     }
     QString pdf(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;

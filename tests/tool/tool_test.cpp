@@ -2,12 +2,12 @@
 #include "apptree.h"
 #include "demotree.h"
 #include "testtree.h"
+#include "toolrun.h"
 #include "tool/tool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextStream>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <fcntl.h>
@@ -17,24 +17,13 @@
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using kz::test::ToolRun;
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
 
 ToolRun runTool(const QStringList& args, const QString& appFolder = kz::test::demoAppFolder())
 {
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = kz::tool::run(args, appFolder, kNow, out, err);
-    out.flush();
-    err.flush();
-    return r;
+    return kz::test::runToolHere(args, appFolder, kNow);
 }
 
 TEST(ToolOnTheDemoTree, checkOfACleanTreePrintsOnlyTheHeaderAndSaysSo)

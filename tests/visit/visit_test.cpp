@@ -119,6 +119,8 @@ TEST_F(VisitTest, aContentWithoutALevelTableIsNamedAndOpensOnceTheStartingTableI
     EXPECT_EQ(visit.openContent(paths, catalogue, 3), Visit::Opening::NoLevelTable);
     EXPECT_TRUE(missingLevelTableText(paths, QStringLiteral("国語"), 3).contains(QStringLiteral("「タイム回数データ3.txt」がありません")));
     EXPECT_EQ(contentsWithoutLevelTable(paths, 3), std::vector<int>{3});
+    const QString offer = startingLevelTableOffer(paths, {3}, {QStringLiteral("理科"), QStringLiteral("社会"), QStringLiteral("国語")});
+    EXPECT_TRUE(offer.contains(QStringLiteral("・3「国語」→「タイム回数データ3.txt」"))) << offer.toStdString();
 
     QString error;
     ASSERT_TRUE(createStartingLevelTable(paths, 3, {4, 12}, &error)) << error.toStdString();

@@ -449,8 +449,16 @@ TEST(CatalogueEditorEdit, aWorksheetTakingLevelsWithRecordsIsToldAndCanBeAddedAs
     EXPECT_EQ(reuse->previousFile, QStringLiteral("54321-0003川.txt"));
     EXPECT_TRUE(reuse->canAddAsNew);
     EXPECT_EQ(reuse->newFirstLevel, 5);
+    const CatalogueEditor::Question question = l.e.levelReuseQuestion(*reuse);
+    EXPECT_TRUE(question.text.contains(QStringLiteral("レベル3・4には成績の記録があります（前は「54321-0003川.txt」")))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("レベル5・6に追加します")));
+    EXPECT_EQ(question.choices, (QStringList{QStringLiteral("記録を引き継いで追加"),
+                                             QStringLiteral("新しいレベルとして追加"), QStringLiteral("やめる")}));
     // Records also at level 5, beyond what the catalogue had: no free place to add it as new.
     EXPECT_FALSE(l.e.levelReuse({3, 5})->canAddAsNew);
+    EXPECT_EQ(l.e.levelReuseQuestion(*l.e.levelReuse({3, 5})).choices,
+              (QStringList{QStringLiteral("記録を引き継いで追加"), QStringLiteral("やめる")}));
     EXPECT_FALSE(l.e.addLevelAsNew({3, 5}).done);
 
     // As a new level: 川 comes back at levels 3-4, 日本の川 takes 5-6.

@@ -67,10 +67,7 @@ KanrenMokuji::KanrenMokuji(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("KanrenMokuji"));
     setWindowTitle(QStringLiteral("関連図"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPage);
-    setPalette(pal);
+    fillBackground(this, kPage);
     build();
     resize(1024, 768);
 }
@@ -423,24 +420,10 @@ void KanrenMokuji::addLevel()
         return;
     CatalogueEditor::Outcome outcome;
     if (const auto reuse = m_editor.levelReuse(*recorded)) {
-        // Results are kept by level number: say whose results the new worksheet would take over.
-        QString text = QStringLiteral("レベル%1・%2には成績の記録があります").arg(reuse->firstLevel).arg(reuse->firstLevel + 1);
-        if (!reuse->previousFile.isEmpty())
-            text += QStringLiteral("（前は「%1」のレベルでした）").arg(reuse->previousFile);
-        text += QStringLiteral("。\nここに「%1」を追加すると、その記録（ベストタイムやクリア）がこの問題の記録として表示されます。")
-                    .arg(m_editor.selectedFile());
-        QStringList choices{QStringLiteral("記録を引き継いで追加")};
-        if (reuse->canAddAsNew) {
-            text += QStringLiteral("\n\n新しいレベルとして追加: 削除した問題を元に戻し、「%1」はレベル%2・%3に追加します。")
-                        .arg(m_editor.selectedFile())
-                        .arg(reuse->newFirstLevel)
-                        .arg(reuse->newFirstLevel + 1);
-            choices << QStringLiteral("新しいレベルとして追加");
-        }
-        choices << QStringLiteral("やめる");
-        const int choice = askChoice(this, text, choices);
+        const CatalogueEditor::Question question = m_editor.levelReuseQuestion(*reuse);
+        const int choice = askChoice(this, question.text, question.choices);
         regainFocus();
-        if (choice == choices.size() - 1)
+        if (choice == question.choices.size() - 1)
             return;
         outcome = choice == 0 ? m_editor.addLevel() : m_editor.addLevelAsNew(*recorded);
     } else {
@@ -540,14 +523,10 @@ void KanrenMokuji::offerLevelTables()
     const std::vector<int> missing = contentsWithoutLevelTable(paths, int(m_editor.contents().size()));
     if (missing.empty())
         return;
-    QStringList lines;
-    for (int c : missing)
-        lines << QStringLiteral("・%1「%2」→「%3」")
-                     .arg(c)
-                     .arg(m_editor.contents()[c - 1].name, QFileInfo(paths.levelTableFile(c)).fileName());
-    const bool yes = askYesNo(this, QStringLiteral("次のプログラムにはレベル設定ファイルがないため、生徒が選ぶと使えません。\n%1\n\n"
-                                                   "最初の設定でファイルを作りますか？\n%2")
-                                        .arg(lines.join(u'\n'), startingLevelTableText()));
+    QStringList names;
+    for (const CatalogueEditor::Content& c : m_editor.contents())
+        names << c.name;
+    const bool yes = askYesNo(this, startingLevelTableOffer(paths, missing, names));
     regainFocus();
     if (!yes)
         return;

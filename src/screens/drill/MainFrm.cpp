@@ -1,5 +1,6 @@
 #include "screens/drill/MainFrm.h"
 
+#include "screens/kit/widgets.h"
 #include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
 #include "screens/kit/session.h"
@@ -65,10 +66,7 @@ double MainFrm::now() const
 
 void MainFrm::build()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(200, 215, 235));
-    setPalette(pal);
+    fillBackground(this, QColor(200, 215, 235));
 
     m_status = new DrillStatusPanel(this);
     m_area = new DrillArea(this);

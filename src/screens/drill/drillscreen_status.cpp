@@ -2,6 +2,7 @@
 
 #include "drill/attempt.h"
 #include "drill/captions.h"
+#include "screens/kit/widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -95,10 +96,7 @@ DrillStatusPanel::DrillStatusPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("statusPanel"));
     setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(230, 240, 255));
-    setPalette(pal);
+    fillBackground(this, QColor(230, 240, 255));
 
     m_name = add(QStringLiteral("nameLabel"));
     m_grade = add(QStringLiteral("gradeLabel"));

@@ -1,5 +1,7 @@
 #include "screens/kit/basefrm.h"
 
+#include "screens/kit/widgets.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,10 +36,7 @@ BASEFRM::BASEFRM(QWidget* parent)
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kInk));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPaleYellow);
-    setPalette(pal);
+    fillBackground(this, kPaleYellow);
     resize(360, 90);
 }
 

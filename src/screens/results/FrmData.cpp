@@ -26,10 +26,7 @@ FrmData::FrmData(Session& session, QWidget* parent) : ToolScreen(parent), m_sess
 {
     setObjectName(QStringLiteral("FrmData"));
     setWindowTitle(QStringLiteral("関連図"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(236, 240, 248));
-    setPalette(pal);
+    fillBackground(this, QColor(236, 240, 248));
 
     m_title = namedLabel(QString(), QStringLiteral("titleLine"), this);
     m_layout.place(m_title, {240, 120, 9600, 420}, 14);

@@ -39,10 +39,7 @@ FrmTimeData::FrmTimeData(Session& session, QWidget* parent) : ToolScreen(parent)
 {
     setObjectName(QStringLiteral("FrmTimeData"));
     setWindowTitle(QStringLiteral("関連図"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(240, 244, 232));
-    setPalette(pal);
+    fillBackground(this, QColor(240, 244, 232));
 
     m_layout.place(namedLabel(settingstext::title(), QStringLiteral("titleLine"), this), {240, 120, 9000, 420}, 14);
     m_layout.place(namedLabel(settingstext::chooseProgram(), QStringLiteral("programLine"), this),
