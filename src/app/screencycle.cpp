@@ -327,10 +327,9 @@ void ScreenCycle::openGraphScreen(bool othersShown)
         return;
     m_wait->showWaiting();
     auto* graph = as<GraphScreen>(ensure(Screen::Graph));
-    const QString filter = student->gradeFilter();
     switchTo(Screen::Graph);
     // The graph reads the results file itself and says so when it cannot.
-    graph->open(filter, othersShown);
+    graph->open(othersShown);
 }
 
 void ScreenCycle::returnToStudent()

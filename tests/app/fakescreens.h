@@ -5,6 +5,7 @@
 
 #include "app/screencycle.h"
 #include "fieldfile/dataerror.h"
+#include "screens/kit/session.h"
 
 #include <QStringList>
 #include <array>
@@ -25,7 +26,6 @@ class FakeStudent : public StudentScreen {
 public:
     int activations = 0;
     bool failNext = false; // the next activation throws a data error
-    QString grades = QStringLiteral("全学年");
     void activate() override
     {
         ++activations;
@@ -35,7 +35,6 @@ public:
                             QStringLiteral("記録が途中で切れています"));
         }
     }
-    QString gradeFilter() const override { return grades; }
 };
 
 class FakeDrill : public DrillScreen {
@@ -77,11 +76,16 @@ public:
 class FakeGraph : public GraphScreen {
     Q_OBJECT
 public:
+    explicit FakeGraph(Session& session) : m_session(session) {}
     QStringList opened; // "filter/own" or "filter/others" per open()
-    void open(const QString& gradeFilter, bool othersShown) override
+    void open(bool othersShown) override
     {
-        opened << gradeFilter + (othersShown ? QStringLiteral("/others") : QStringLiteral("/own"));
+        opened << m_session.browser.gradeFilter
+                      + (othersShown ? QStringLiteral("/others") : QStringLiteral("/own"));
     }
+
+private:
+    Session& m_session;
 };
 
 class FakeScreens : public ScreenFactory {
@@ -96,7 +100,7 @@ public:
     FakeTool* dataScreen = nullptr;
     std::array<int, kScreenIds> made{}; // how often each screen was made
 
-    CycleScreen* make(ScreenId screen, Session&) override
+    CycleScreen* make(ScreenId screen, Session& session) override
     {
         ++made[std::size_t(screen)];
         switch (screen) {
@@ -113,7 +117,7 @@ public:
         case ScreenId::Catalogue:
             return catalogue = new FakeCatalogue;
         case ScreenId::Graph:
-            return graph = new FakeGraph;
+            return graph = new FakeGraph(session);
         case ScreenId::DataManagement:
             return dataScreen = new FakeTool;
         case ScreenId::None:

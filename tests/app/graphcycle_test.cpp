@@ -22,7 +22,7 @@ private slots:
         FakeScreens* f = owned.get();
         ScreenCycle cycle(room.session, std::move(owned));
         cycle.showStudent();
-        f->student->grades = u"中学生全体"_s;
+        room.session.browser.gradeFilter = u"中学生全体"_s; // chosen on the per-student screen
         QCOMPARE(f->student->activations, 1);
 
         emit f->student->graphRequested();

@@ -39,8 +39,6 @@ class StudentScreen : public CycleScreen {
     Q_OBJECT
 public:
     using CycleScreen::CycleScreen;
-    // The grade group the screen's lists show now (its grade filter).
-    virtual QString gradeFilter() const { return QStringLiteral("全学年"); }
 signals:
     void drillRequested();            // the visit's chosen level
     void backRequested();
@@ -95,9 +93,10 @@ class GraphScreen : public ToolScreen {
     Q_OBJECT
 public:
     using ToolScreen::ToolScreen;
-    // Opens for the visit's student with the grade filter of the per-student screen;
-    // `othersShown` shows the list of the other students at once (to print theirs).
-    virtual void open(const QString& gradeFilter, bool othersShown) = 0;
+    // Opens for the visit's student with the grade filter of the per-student screen
+    // (Session::browser); `othersShown` shows the list of the other students at once (to print
+    // theirs).
+    virtual void open(bool othersShown) = 0;
 };
 
 } // namespace kz

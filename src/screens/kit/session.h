@@ -6,6 +6,7 @@
 
 #include "config/configuration.h"
 #include "results/resulttables.h"
+#include "results/views.h"
 #include "roster/roster.h"
 #include "visit/visit.h"
 #include "worksheet/catalogue.h"
@@ -37,7 +38,10 @@ struct Session {
     LaunchContext launch;
     Catalogue catalogue;
     Roster roster;
-    QString gradeFilter = allGradesItem();
+    QString gradeFilter = allGradesItem(); // the selection screen's
+    // What the per-student screen shows: its kind, list, period and grade filter (which starts
+    // from the selection screen's at every activation). The graph draws for that grade filter.
+    ViewRequest browser;
 
     Visit visit;
     LevelTableNotices levelNotices; // a level table's problems are told to the teacher once

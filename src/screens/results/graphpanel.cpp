@@ -108,9 +108,8 @@ bool GraphPanel::printOffered() const
     return m_session.visit.rights().graphPrint;
 }
 
-void GraphPanel::open(const QString& gradeFilter, bool othersShown)
+void GraphPanel::open(bool othersShown)
 {
-    m_gradeFilter = gradeFilter;
     m_chosen = m_session.visit.student().number;
     m_textSize = graphlayout::kOpeningTextSize;
     applyScale();
@@ -167,7 +166,7 @@ bool GraphPanel::computeRuns(const std::vector<int>& students, std::vector<Graph
         return false;
     }
     const GraphInputs in{m_session.tables, m_session.roster, m_session.visit.levels(),
-                         m_session.catalogue.title, m_gradeFilter};
+                         m_session.catalogue.title, m_session.browser.gradeFilter};
     const std::vector<int> levels = selectedLevels();
     const QDateTime now = m_session.now();
     out.clear();

@@ -28,7 +28,7 @@ public:
 
     // "グラフ": the visit's student, the other-students list hidden (shown with `othersShown`)
     // and unselected, the first three levels selected, text size 6; draws at once.
-    void open(const QString& gradeFilter, bool othersShown) override;
+    void open(bool othersShown) override;
 
     int chosenStudent() const { return m_chosen; }
     double textSize() const { return m_textSize; }
@@ -81,7 +81,6 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
 
-    QString m_gradeFilter = QStringLiteral("全学年");
     int m_chosen = 0;
     double m_textSize = 6;
     std::vector<GraphStudentRun> m_runs;

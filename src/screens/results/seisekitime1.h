@@ -35,12 +35,11 @@ public:
     explicit seisekitime1(Session& session, QWidget* parent = nullptr);
     ~seisekitime1() override;
 
-    const ViewRequest& request() const { return m_request; }
+    const ViewRequest& request() const;
     const LevelStrip& strip() const { return m_strip; }
     bool keysAccepted() const { return m_keysAccepted; }
     bool building() const { return m_building; }
     int levelCount() const { return int(m_columns.size()); }
-    QString gradeFilter() const override { return m_request.gradeFilter; }
 
 public slots:
     // Runs each time the screen is shown: counts the attempts again, writes the header and the
@@ -82,7 +81,6 @@ private:
 
     Session& m_session;
 
-    ViewRequest m_request;
     LevelStrip m_strip;
     StripLayout m_layout;
     bool m_keysAccepted = false;

@@ -32,6 +32,11 @@ int kindId(ViewKind kind)
 
 } // namespace
 
+const ViewRequest& seisekitime1::request() const
+{
+    return m_session.browser;
+}
+
 void seisekitime1::showActivationPanel(bool on)
 {
     if (!on) {
@@ -82,14 +87,14 @@ void seisekitime1::activate()
     const QStringList first = activationListCaptions();
     for (int i = 0; i < first.size(); ++i)
         m_lists->button(i + 1)->setText(first[i]);
-    m_request = activationRequest(m_session.gradeFilter, m_request.period);
+    m_session.browser = activationRequest(m_session.gradeFilter, m_session.browser.period);
     m_settingControls = true;
-    m_gradeFilter->setCurrentIndex(m_gradeFilter->findText(m_request.gradeFilter));
-    m_period->setCurrentIndex(m_request.period - 1);
+    m_gradeFilter->setCurrentIndex(m_gradeFilter->findText(m_session.browser.gradeFilter));
+    m_period->setCurrentIndex(m_session.browser.period - 1);
     m_settingControls = false;
 
     m_strip = levelRules(m_session.tables, levels, m_session.visit.student().number, m_session.visit.rights().ruleName);
-    if (!buildLists(m_request, m_activationBar))
+    if (!buildLists(m_session.browser, m_activationBar))
         return;
     applyLevelRules();
 
@@ -145,14 +150,14 @@ void seisekitime1::setViewControlsEnabled(bool on)
 void seisekitime1::showViewControls()
 {
     m_settingControls = true;
-    m_kinds->button(kindId(m_request.kind))->setChecked(true);
-    const QStringList captions = listButtonCaptions(m_request.kind);
-    const bool lists = m_request.kind != ViewKind::PersonalTimes;
+    m_kinds->button(kindId(m_session.browser.kind))->setChecked(true);
+    const QStringList captions = listButtonCaptions(m_session.browser.kind);
+    const bool lists = m_session.browser.kind != ViewKind::PersonalTimes;
     for (int i = 1; i <= 3; ++i) {
         m_lists->button(i)->setText(captions.value(i - 1));
         m_lists->button(i)->setVisible(lists);
     }
-    m_lists->button(int(m_request.list))->setChecked(true);
+    m_lists->button(int(m_session.browser.list))->setChecked(true);
     m_settingControls = false;
 }
 
@@ -233,7 +238,7 @@ bool seisekitime1::buildLists(const ViewRequest& request, QProgressBar* bar)
 
 void seisekitime1::switchView(const ViewRequest& request)
 {
-    m_request = request;
+    m_session.browser = request;
     m_dataPanel->hide();
     m_back->setEnabled(false);
     showViewPanel(true);
@@ -246,7 +251,7 @@ void seisekitime1::switchView(const ViewRequest& request)
 
 void seisekitime1::chooseKind(ViewKind kind)
 {
-    ViewRequest next = m_request;
+    ViewRequest next = m_session.browser;
     next.kind = kind;
     switchView(next);
 }
@@ -255,7 +260,7 @@ void seisekitime1::chooseList(int list)
 {
     if (list < 1 || list > 3)
         return;
-    ViewRequest next = m_request;
+    ViewRequest next = m_session.browser;
     if (next.kind == ViewKind::PersonalTimes)
         next.kind = ViewKind::Time;
     next.list = ListChoice(list);
@@ -266,12 +271,12 @@ void seisekitime1::choosePeriod(int item)
 {
     if (m_settingControls || item < 0 || item > 4)
         return;
-    ViewRequest next = m_request;
+    ViewRequest next = m_session.browser;
     next.period = item + 1;
     if (isPeriodView(next))
         switchView(next);
     else
-        m_request = next;
+        m_session.browser = next;
 }
 
 void seisekitime1::chooseGradeFilter(const QString& filter)
@@ -281,7 +286,7 @@ void seisekitime1::chooseGradeFilter(const QString& filter)
     m_settingControls = true;
     m_gradeFilter->setCurrentIndex(m_gradeFilter->findText(filter));
     m_settingControls = false;
-    switchView(afterGradeFilterChange(m_request, filter));
+    switchView(afterGradeFilterChange(m_session.browser, filter));
     if (!m_columns.empty())
         m_columns.front()->findChild<QPushButton*>(QStringLiteral("startButton1"))->setFocus();
 }
@@ -311,7 +316,7 @@ void seisekitime1::startLevel(int level, bool practice)
         m_back->setEnabled(true);
         m_keysAccepted = keys;
         if (wasBuilding)
-            switchView(m_request);
+            switchView(m_session.browser);
     }
 }
 

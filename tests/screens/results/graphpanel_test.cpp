@@ -45,7 +45,7 @@ struct Graphs {
         QApplication::setActiveWindow(panel.get());
         if (!QTest::qWaitForWindowActive(panel.get()))
             qFatal("the graph panel did not become active");
-        panel->open(u"全学年"_s, false);
+        panel->open(false);
     }
     QListWidget* levels() const { return find<QListWidget>(*panel, u"graphLevelList"_s); }
     QListWidget* others() const { return find<QListWidget>(*panel, u"otherStudentsList"_s); }
@@ -161,7 +161,7 @@ void GraphPanelTest::showDrawsTheSelectedStudentsOneAfterAnotherOrElseTheChosenO
     QCOMPARE(g.drawnStudents(), std::vector<int>{3});
 
     // Opening again starts from the visit's student.
-    g.panel->open(u"全学年"_s, false);
+    g.panel->open(false);
     QCOMPARE(g.panel->chosenStudent(), 1);
 }
 
@@ -267,7 +267,7 @@ void GraphPanelTest::aBusyResultsFileIsWaitedForAndAnUnreadableOneIsTold()
     panel.show();
 
     store.script = {RecordStore::Status::Busy};
-    panel.open(u"全学年"_s, false);
+    panel.open(false);
     QVERIFY2(boxes.messages().empty(), qPrintable(boxes.all()));
     QCOMPARE(store.reads, 2);
     QCOMPARE(panel.runs().size(), size_t(1));
