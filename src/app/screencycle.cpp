@@ -2,7 +2,7 @@
 
 #include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/session.h"
 #include "screens/start/frmver.h"
 #include "screens/catalogue/KanrenMokuji.h"

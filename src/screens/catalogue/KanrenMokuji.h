@@ -8,7 +8,7 @@
 // container "previewArea" and shows what worksheetSelected() names.
 
 #include "platform/cataloguelock.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 #include "worksheet/catalogueeditor.h"
 

@@ -1,6 +1,6 @@
 #include "screens/drill/drillscreen_area.h"
 
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "drill/captions.h"
 #include "drill/pictures.h"
 #include "drill/page.h"

@@ -5,7 +5,7 @@
 #include "results/pending.h"
 
 #include <QFileInfo>
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 
 namespace kz {
 

@@ -5,7 +5,7 @@
 // DataList's; every change goes through RecordEditor, which never loses a record appended by
 // another PC meanwhile and refuses a change to a record that another PC has changed.
 
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 #include "results/resultrecord.h"
 

@@ -1,7 +1,7 @@
 #include "screens/results/FrmSyuuryou.h"
 
 #include "screens/kit/messages.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/session.h"
 #include "platform/cueplayer.h"
 

@@ -5,7 +5,7 @@
 // "もう一度" (the same level once more).
 
 #include "results/finish.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 
 #include <QTimer>

@@ -6,7 +6,7 @@
 // drawing is the renderer that also prints.
 
 #include "results/graphrun.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "screens/results/seisekitime1.h"
 
 #include "screens/kit/widgets.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/session.h"
 #include "screens/kit/basefrm.h"
 #include "screens/results/seisekitime1_column.h"

@@ -7,7 +7,7 @@
 
 #include "results/views.h"
 #include "results/viewslevels.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 
 #include <memory>

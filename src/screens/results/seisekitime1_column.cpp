@@ -1,6 +1,6 @@
 #include "screens/results/seisekitime1_column.h"
 
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 
 #include <QLabel>
 #include <QListView>

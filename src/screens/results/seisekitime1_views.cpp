@@ -4,7 +4,7 @@
 
 #include "screens/kit/basefrm.h"
 #include "screens/kit/messages.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/session.h"
 #include "screens/results/seisekitime1_column.h"
 #include "results/resulttables.h"

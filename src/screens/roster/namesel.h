@@ -4,7 +4,7 @@
 // teacher also reaches the catalogue and printing screen from here.
 
 #include "results/namelist.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 #include "screens/kit/teachersignin.h"
 

@@ -5,7 +5,7 @@
 // now in the grid would mean for the students. The rules are LevelEditor's.
 
 #include "platform/cataloguelock.h"
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
 #include "settings/frequencies.h"
 #include "settings/leveleditor.h"

@@ -1,4 +1,4 @@
-#include "screens/kit/page.h"
+#include "screens/kit/twipslayout.h"
 
 #include "paint/diagrampaint.h"
 
