@@ -210,6 +210,15 @@ void ScreenCycle::showStudent()
 
 void ScreenCycle::showSelection()
 {
+    // The teachers' rights end with the student who had them.
+    backToSelection([this](SelectionScreen& selection) {
+        m_session.visit.leaveStudent();
+        selection.activate();
+    });
+}
+
+void ScreenCycle::backToSelection(const std::function<void(SelectionScreen&)>& enter)
+{
     if (m_ended)
         return;
     auto* selection = made<SelectionScreen>(Screen::Selection);
@@ -218,11 +227,9 @@ void ScreenCycle::showSelection()
         return;
     }
     m_wait->showWaiting();
-    // The teachers' rights end with the student who had them.
-    m_session.visit.leaveStudent();
     try {
         switchTo(Screen::Selection);
-        selection->activate();
+        enter(*selection);
     } catch (const DataError& e) {
         m_wait->hide();
         showDataError(selection, e);
@@ -367,23 +374,8 @@ void ScreenCycle::openCatalogue()
 
 void ScreenCycle::leaveCatalogue()
 {
-    if (m_ended)
-        return;
-    auto* selection = made<SelectionScreen>(Screen::Selection);
-    if (!selection) {
-        openSelection();
-        return;
-    }
-    m_wait->showWaiting();
-    try {
-        switchTo(Screen::Selection);
-        // "戻る" sets the selection screen's chosen content to 0.
-        selection->reopenWithoutContent();
-    } catch (const DataError& e) {
-        m_wait->hide();
-        showDataError(selection, e);
-        switchTo(Screen::Selection);
-    }
+    // "戻る" sets the selection screen's chosen content to 0.
+    backToSelection([](SelectionScreen& selection) { selection.reopenWithoutContent(); });
 }
 
 void ScreenCycle::showVersion()

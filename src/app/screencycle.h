@@ -24,6 +24,7 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "screens/kit/screen.h"
@@ -98,6 +99,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the selection screen and lets `enter` bring it up to date; a data error is told over
+    // it and the screen stays.
+    void backToSelection(const std::function<void(SelectionScreen&)>& enter);
     struct Row;
     static const Row& row(Screen which);
     template <class Kind, class Widget>
