@@ -222,6 +222,21 @@ TEST_F(SetupShare, refusesADataRootOutsideTheTree)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(SetupShare, refusesToChangeAnythingForAnAccountOtherThanRoot)
+{
+    const Snapshot before = snapshot();
+    const kz::test::Account teacher{7920, kTeachers, {kStudents, kTeachers}};
+    EXPECT_EQ(kz::test::runAs(teacher,
+                              [&] {
+                                  const ToolRun r = setup();
+                                  return r.code == 1 && r.err.startsWith(QStringLiteral("setup-share は root で実行"))
+                                             ? 0
+                                             : 1;
+                              }),
+              0);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(SetupShare, refusesAGroupThatDoesNotExist)
 {
     const ToolRun r = kz::test::runToolHere({QStringLiteral("setup-share"), tree.path(QStringLiteral("juku")),
