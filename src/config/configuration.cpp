@@ -48,10 +48,9 @@ void splitOrgText(const QString& orgText, QString* orgCode, QString* orgName)
     }
 }
 
-Configuration loadConfiguration(const QString& appFolder)
+AppPaths resolveAppPaths(const QString& appFolder)
 {
-    Configuration config;
-    AppPaths& p = config.paths;
+    AppPaths p;
     p.appFolder = paths::asFolder(appFolder);
     p.programFolderName = paths::lastComponent(p.appFolder);
     if (p.programFolderName.isEmpty())
@@ -72,6 +71,14 @@ Configuration loadConfiguration(const QString& appFolder)
     p.programData = p.dataRoot + p.programFolderName + u'/';
     p.soundFolder = p.dataRoot + QStringLiteral("音フォルダ/");
     p.dataFolder = p.programData + QStringLiteral("data/");
+    return p;
+}
+
+Configuration loadConfiguration(const QString& appFolder)
+{
+    Configuration config;
+    config.paths = resolveAppPaths(appFolder);
+    const AppPaths& p = config.paths;
 
     const QStringList common = readTenValues(p.commonDataFile(), QStringLiteral("共通データ.txt"));
     CommonData& c = config.common;

@@ -50,6 +50,10 @@ struct Configuration {
 // are the code and the rest is the name; otherwise the code is empty and the name is all of it.
 void splitOrgText(const QString& orgText, QString* orgCode, QString* orgName);
 
+// The folders of the shared tree, from the path file beside the program folder `appFolder`
+// alone. Throws DataError as loadConfiguration() does for the path file.
+AppPaths resolveAppPaths(const QString& appFolder);
+
 // Reads the path file beside the program folder and the common data file. `appFolder` is the
 // folder holding the program. Ten values are read from each file; anything after them is not
 // read. A relative data root is taken from the folder that holds the path file. Throws DataError

@@ -33,23 +33,6 @@ QString folderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
-Kind kindOf(const struct stat& st)
-{
-    if (S_ISLNK(st.st_mode))
-        return Kind::SymbolicLink;
-    if (S_ISFIFO(st.st_mode))
-        return Kind::Fifo;
-    if (S_ISDIR(st.st_mode))
-        return Kind::Folder;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return Kind::Device;
-    if (S_ISSOCK(st.st_mode))
-        return Kind::Socket;
-    if (S_ISREG(st.st_mode) && st.st_nlink > 1)
-        return Kind::HardLinked;
-    return Kind::Regular;
-}
-
 void fill(Failure* why, Kind kind, int error, const QString& path, const QString& reason)
 {
     if (why) {
@@ -128,6 +111,23 @@ int createExclusive(const QString& path, mode_t mode)
 }
 
 } // namespace
+
+Kind kindOf(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return Kind::SymbolicLink;
+    if (S_ISFIFO(st.st_mode))
+        return Kind::Fifo;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Folder;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return Kind::Device;
+    if (S_ISSOCK(st.st_mode))
+        return Kind::Socket;
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return Kind::HardLinked;
+    return Kind::Regular;
+}
 
 Look look(const QString& path)
 {

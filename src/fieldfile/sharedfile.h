@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace kz::sharedfile {
@@ -47,6 +48,8 @@ struct Look {
     qint64 size = 0;
 };
 
+// What the status `st` (of lstat or fstat) says stands there.
+Kind kindOf(const struct stat& st);
 // Looks at `path` without following it (lstat).
 Look look(const QString& path);
 // True for the kinds the program never opens: links, pipes, folders, devices, sockets and

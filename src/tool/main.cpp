@@ -1,5 +1,6 @@
 // kanrenzu-tool: the command-line companion of kanrenzu for teachers and administrators.
 
+#include "config/programoptions.h"
 #include "platform/clock.h"
 #include "tool/tool.h"
 
@@ -38,7 +39,10 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    const int code = kz::tool::run(app->arguments().mid(1), QCoreApplication::applicationDirPath(),
+    // The program folder when none is named: the tool's own, as when it was copied there, else the
+    // school's folder the installed package was built for.
+    const QString appFolder = kz::defaultAppFolder(QCoreApplication::applicationDirPath(), kz::builtSchoolFolder());
+    const int code = kz::tool::run(app->arguments().mid(1), appFolder,
                                    kz::SystemClock().now(), out, err);
     out.flush();
     err.flush();

@@ -1,5 +1,6 @@
 #include "tool/tool.h"
 
+#include "config/programoptions.h"
 #include "fieldfile/dataerror.h"
 #include "tool/arguments.h"
 
@@ -50,9 +51,59 @@ QString commandUsage(const Command& command)
     return text;
 }
 
+namespace {
+
+// Text as roff shows it: a backslash and a minus kept, a line that starts with a dot or quote
+// kept as text.
+QString roff(QString text)
+{
+    text.replace(u'\\', QStringLiteral("\\e"));
+    text.replace(u'-', QStringLiteral("\\-"));
+    if (text.startsWith(u'.') || text.startsWith(u'\''))
+        text.prepend(QStringLiteral("\\&"));
+    return text;
+}
+
+} // namespace
+
+QString manPage()
+{
+    QString page = QStringLiteral(".TH KANRENZU\\-TOOL 1 \"\" \"%1\" \"kanrenzu\"\n.ad l\n"
+                                  ".SH 名前\nkanrenzu\\-tool \\- kanrenzu のデータを読み、確かめ、直すコマンド\n"
+                                  ".SH 書式\n")
+                       .arg(roff(versionText()));
+    // The usage's first two lines, without "使い方: ".
+    const QStringList forms = usage().split(u'\n').mid(0, 2);
+    page += roff(forms[0].mid(forms[0].indexOf(u' ') + 1)) + QStringLiteral("\n.br\n") + roff(forms[1].trimmed())
+            + u'\n';
+    page += QStringLiteral(".SH 説明\n先生と管理者のためのコマンド。プログラム kanrenzu と同じコードで学校のデータを読む。"
+                           "表は標準出力に（UTF\\-8、タブ区切り、見出しの行つき）、メッセージは標準エラーに出す。\n"
+                           ".SH グローバルオプション\n"
+                           ".TP\n.B \\-\\-app\\-folder \\fIDIR\\fR\n"
+                           "プログラムのフォルダ（その親に パスデータ.txt がある）。省略したときは kanrenzu\\-tool のある"
+                           "フォルダの親に パスデータ.txt があればそのフォルダ、なければ %1\n"
+                           ".TP\n.B \\-\\-now \\fIYYYY\\-MM\\-DDTHH:MM:SS\\fR\n今の日時として使う\n"
+                           ".TP\n.B \\-\\-version\n版を表示する\n"
+                           ".TP\n.B \\-\\-help\n使い方を表示する（COMMAND \\-\\-help はそのコマンドの使い方）\n"
+                           ".SH コマンド\n")
+                .arg(roff(builtSchoolFolder()));
+    for (const Command& c : commandTable()) {
+        page += QStringLiteral(".TP\n.B ") + roff(QString::fromUtf8(c.synopsis)) + u'\n' + roff(QString::fromUtf8(c.summary))
+                + u'\n';
+        const QString details = QString::fromUtf8(c.details);
+        if (!details.isEmpty())
+            for (const QString& line : details.split(u'\n'))
+                page += QStringLiteral(".br\n") + roff(line) + u'\n';
+    }
+    const QString codes = usage().split(u'\n', Qt::SkipEmptyParts).last();
+    page += QStringLiteral(".SH 終了コード\n") + roff(codes.mid(codes.indexOf(u' ') + 1)) + u'\n';
+    page += QStringLiteral(".SH 関連項目\n.BR kanrenzu (1)\n");
+    return page;
+}
+
 QString versionText()
 {
-    return QStringLiteral("kanrenzu-tool %1.%2.%3").arg(KZ_VERSION_MAJOR).arg(KZ_VERSION_MINOR).arg(KZ_VERSION_PATCH);
+    return QStringLiteral("kanrenzu-tool ") + versionNumber();
 }
 
 bool drawsPages(const QStringList& arguments)
@@ -97,6 +148,9 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             out << usage();
             return Ok;
+        } else if (a == QStringLiteral("--man")) {
+            out << manPage(); // for the build, which installs it as kanrenzu-tool(1)
+            return Ok;
         } else if (a == QStringLiteral("--version")) {
             out << versionText() << '\n';
             return Ok;
@@ -122,7 +176,7 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
         out << commandUsage(*command);
         return Ok;
     }
-    if (!QFileInfo(o.appFolder).isDir()) {
+    if (command->readsAppFolder && !QFileInfo(o.appFolder).isDir()) {
         err << QStringLiteral("プログラムのフォルダがありません: ") << o.appFolder << '\n'
             << QStringLiteral("--app-folder には kanrenzu と kanrenzu-tool のあるフォルダを指定してください。\n");
         return UsageError;

@@ -15,7 +15,7 @@ namespace kz::tool {
 enum ExitCode { Ok = 0, DataErrors = 1, UsageError = 2 };
 
 struct Options {
-    QString appFolder;   // --app-folder (default: the folder of the installed program)
+    QString appFolder;   // --app-folder (default: config/programoptions.h defaultAppFolder)
     QDateTime now;       // --now (default: the clock)
     QString command;
     QStringList args;    // the command's own arguments and options
@@ -32,6 +32,7 @@ struct Command {
     // argument is thrown as UsageProblem, a file that cannot be read as DataError.
     int (*run)(const Options& o, QTextStream& out, QTextStream& err);
     bool drawsPages;       // writes a PDF, which needs fonts and so a GUI application
+    bool readsAppFolder;   // reads the program folder, which must then exist
 };
 
 // Every command, in the order the general usage lists them (commandtable.cpp).
@@ -52,6 +53,9 @@ bool drawsPages(const QStringList& arguments);
 QString usage();
 // A command's own usage, what `kanrenzu-tool COMMAND --help` prints.
 QString commandUsage(const Command& command);
+// The manual page kanrenzu-tool(1) in roff, made from the usage and the command table (what the
+// hidden option --man prints).
+QString manPage();
 // "kanrenzu-tool 1.0.0".
 QString versionText();
 

@@ -1,4 +1,4 @@
-// The folder permissions of the README, laid by scripts/school-permissions.sh on a school tree:
+// The folder permissions of the README, laid by kanrenzu-tool setup-share on a school tree:
 // a student's shell can neither delete nor replace the school's files, while the program still
 // records students' attempts and saves teachers' corrections, catalogues and level tables.
 #include "config/leveltable.h"
@@ -82,7 +82,7 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
         // A school's tree: the path file, the program folder and the shared data (a level
         // table, the catalogue and a worksheet of the demonstration tree).
-        tree.writeText(QStringLiteral("juku/パスデータ.txt"), QStringLiteral("\"%1juku/共有/\"\n").arg(tree.root()));
+        tree.writeText(QStringLiteral("juku/パスデータ.txt"), QStringLiteral("\"%1juku/共有/\",2,3,4,5,6,7,8,9,10\n").arg(tree.root()));
         for (const QString& name : {QStringLiteral("関連図/タイム回数データ3.txt"), QStringLiteral("関連図/data/関連図目次.txt"),
                                     QStringLiteral("関連図/data/12345-0003日本の七地方.txt")}) {
             QFile demo(sourceDir() + QStringLiteral("/demo/tree/共有/") + name);
@@ -100,12 +100,12 @@ protected:
         tree.writeBytes(QStringLiteral("juku/共有/関連図/成績累積データ3.dat.変更記録.txt"),
                         auditLogHeader(QStringLiteral("成績累積データ3.dat")));
 
-        QProcess script;
-        script.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/school-permissions.sh"),
-                                               tree.path(QStringLiteral("juku/関連図")), tree.path(QStringLiteral("juku/共有")),
-                                               QString::number(kStudents), QString::number(kTeachers)});
-        ASSERT_TRUE(script.waitForFinished(20000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        QProcess tool;
+        tool.start(QStringLiteral(KZ_TOOL_PATH),
+                   {QStringLiteral("setup-share"), tree.path(QStringLiteral("juku")), QStringLiteral("--students"),
+                    QString::number(kStudents), QStringLiteral("--teachers"), QString::number(kTeachers)});
+        ASSERT_TRUE(tool.waitForFinished(20000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
 
     QString results(const QString& name) const { return tree.path(QStringLiteral("juku/共有/関連図/") + name); }
