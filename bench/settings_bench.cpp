@@ -5,6 +5,7 @@
 // the file; and the same refresh after another PC appended a record, against the refresh
 // without. Prints the ratios after the runs.
 #include "millionrecords.h"
+#include "ratios.h"
 
 #include "platform/filelock.h"
 #include "results/resultsfile.h"
@@ -15,10 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
 
 namespace {
@@ -133,28 +132,6 @@ void BM_RefreshAfterAnotherPCAppended(benchmark::State& state)
 // A fixed count: every run makes the shared file longer.
 BENCHMARK(BM_RefreshAfterAnotherPCAppended)->Arg(2)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration; // nanoseconds of real time
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                perIteration[r.benchmark_name()] = r.real_accumulated_time * 1e9 / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void ratio(const char* what, const std::string& name, const std::string& floor) const
-    {
-        const auto a = perIteration.find(name);
-        const auto b = perIteration.find(floor);
-        if (a == perIteration.end() || b == perIteration.end() || b->second <= 0)
-            return;
-        std::printf("%s: %s %.2f ms = %.2f x %s %.2f ms\n", what, name.c_str(), a->second / 1e6,
-                    a->second / b->second, floor.c_str(), b->second / 1e6);
-    }
-};
 
 } // namespace
 
@@ -164,7 +141,7 @@ int main(int argc, char** argv)
     // The files are written before any timing starts.
     bench::millionRecords();
     bench::twoMillionRecords();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("opening", "BM_FrequenciesWorkedOutOnOpening/2", "BM_OpeningFloor/2");
     reporter.ratio("a key after another PC appended", "BM_RefreshAfterAnotherPCAppended/2/iterations:200",

@@ -1,13 +1,10 @@
 #include "settings/frequencies.h"
 
-#include "results/auditlog.h"
 #include "results/resultsfile.h"
 #include "results/resulttables.h"
 #include "results/scoring.h"
 #include "roster/roster.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -157,34 +154,21 @@ QStringList AttemptFrequencies::firstList(int level) const
     return lines;
 }
 
-FrequencyCache::Stamp FrequencyCache::stampOf(const QString& path)
-{
-    QFileInfo info(path);
-    info.setCaching(false);
-    if (!info.exists())
-        return {};
-    return {info.size(), info.lastModified(), info.birthTime()};
-}
-
 const AttemptFrequencies& FrequencyCache::of(const ResultsFile& file)
 {
-    const QFileInfo info(file.path());
-    // The stamps are taken before the file is read, so that a change made after them is seen at
-    // the next look, whichever way it went (a rewrite while the file is read included).
-    const Stamp fileStamp = stampOf(file.path());
-    const Stamp logStamp = stampOf(info.dir().filePath(auditLogName(info.fileName())));
+    // A rewrite while the file is read shows at the next look.
+    const FileLook look = FileLook::of(file.path());
     const RecordStore::Window last = file.readWindow(1);
-    const bool noRewrite = m_seen && m_seen->path == file.path() && m_seen->log == logStamp
-                        && m_seen->file.born == fileStamp.born;
-    if (noRewrite && last.recordCount == m_seen->records && m_seen->file == fileStamp
+    const bool grown = m_seen && look.onlyGrownSince(m_seen->look);
+    if (grown && last.recordCount == m_seen->records && look.unchangedSince(m_seen->look)
         && last.bytes == m_seen->last)
         return m_frequencies;
-    if (!noRewrite || last.recordCount <= m_seen->records || !addAppended(file)) {
+    if (!grown || last.recordCount <= m_seen->records || !addAppended(file)) {
         m_frequencies.clear();
-        m_seen = Seen{file.path(), {}, logStamp, 0, {}};
+        m_seen = Seen{look, 0, {}};
         addAppended(file);
     }
-    m_seen->file = fileStamp;
+    m_seen->look = look;
     return m_frequencies;
 }
 

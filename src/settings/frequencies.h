@@ -4,6 +4,7 @@
 // and what the values now in the grid would mean for the students of the roster.
 
 #include "config/leveltable.h"
+#include "results/filelook.h"
 #include "results/resultrecord.h"
 
 #include <QDateTime>
@@ -68,30 +69,20 @@ private:
 
 // The frequencies of one results file, kept while moving through the grid so that a key stays
 // quick on a file of millions of records. Between two rewrites the file only grows: records
-// appended by other PCs are added to the figures, and only a rewrite (a record changed, deleted
-// or put back, which always writes the file's change log; or the file shorter, replaced, or no
-// longer holding the last record seen at its place) makes the whole file be read again. Throws
+// appended by other PCs are added to the figures, and only a rewrite (FileLook; or the file
+// shorter, or no longer holding the last record seen at its place) makes the whole file be read
+// again. Throws
 // DataError when the file cannot be read.
 class FrequencyCache {
 public:
     const AttemptFrequencies& of(const ResultsFile& file);
 
 private:
-    // What a look at a file's directory entry tells of it.
-    struct Stamp {
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime born;
-        bool operator==(const Stamp&) const = default;
-    };
     struct Seen {
-        QString path;
-        Stamp file;
-        Stamp log;        // the change log beside the file
+        FileLook look;
         qint64 records = 0;
-        QByteArray last;  // the bytes of the last record read
+        QByteArray last; // the bytes of the last record read
     };
-    static Stamp stampOf(const QString& path);
     // Adds the records after those seen, a part of the file at a time; false when the last
     // record seen no longer stands at its place.
     bool addAppended(const ResultsFile& file);

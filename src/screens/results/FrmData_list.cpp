@@ -10,6 +10,15 @@ void DataListModel::reset(RecordStore::Window window, const DataRowContext& ctx)
     endResetModel();
 }
 
+bool DataListModel::extend(const RecordStore::Window& window, const DataRowContext& ctx)
+{
+    beginResetModel();
+    const bool added = m_list.extend(window);
+    m_ctx.emplace(ctx);
+    endResetModel();
+    return added;
+}
+
 int DataListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_list.rowCount();
