@@ -26,8 +26,6 @@
 
 #include <QFile>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -96,13 +94,7 @@ void BM_IndexFromAKeptBuffer(benchmark::State& state)
     QByteArray buffer;
     std::vector<qint32> rows;
     for (auto _ : state) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        const off_t length = ::lseek(fd, 0, SEEK_END) / 44 * 44;
-        if (buffer.size() < length)
-            buffer.resize(length);
-        if (::pread(fd, buffer.data(), size_t(length), 0) != length)
-            std::abort();
-        ::close(fd);
+        const qint64 length = bench::readWholeRecords(name, buffer);
         rows.clear();
         for (qint64 i = 0; i < length / 44; ++i) {
             qint16 level;

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <random>
 
 namespace bench {
@@ -75,6 +77,20 @@ inline Fixture& millionRecords()
 {
     static Fixture f;
     return f;
+}
+
+// The floors' read: the whole records of the file `name` (encoded) into `buffer`, which is kept
+// from one call to the next. Returns their length in bytes.
+inline qint64 readWholeRecords(const QByteArray& name, QByteArray& buffer)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const off_t length = ::lseek(fd, 0, SEEK_END) / ResultRecord::kSize * ResultRecord::kSize;
+    if (buffer.size() < length)
+        buffer.resize(length);
+    if (::pread(fd, buffer.data(), size_t(length), 0) != length)
+        std::abort();
+    ::close(fd);
+    return length;
 }
 
 inline Fixture& twoMillionRecords()

@@ -17,8 +17,6 @@
 
 #include <QFile>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -46,15 +44,9 @@ void BM_OpeningFloor(benchmark::State& state)
     const QByteArray name = QFile::encodeName(f.path);
     QByteArray buffer;
     for (auto _ : state) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        const off_t length = ::lseek(fd, 0, SEEK_END) / 44 * 44;
-        if (buffer.size() < length)
-            buffer.resize(length);
-        if (::pread(fd, buffer.data(), size_t(length), 0) != length)
-            std::abort();
-        ::close(fd);
+        const qint64 length = bench::readWholeRecords(name, buffer);
         long long sum = 0;
-        for (off_t i = 0; i < length; i += 44) {
+        for (qint64 i = 0; i < length; i += 44) {
             qint16 v;
             std::memcpy(&v, buffer.constData() + i + 18, 2);
             sum += v;
