@@ -232,6 +232,9 @@ void FrmData::reopen()
         return rebuild();
     }
     m_look = look;
+    // As after a new read, whether or not the model was reset: no current row, none selected.
+    m_list->selectionModel()->clearCurrentIndex();
+    m_list->viewport()->update();
     shown(-1);
 }
 

@@ -12,11 +12,19 @@ void DataListModel::reset(RecordStore::Window window, const DataRowContext& ctx)
 
 bool DataListModel::extend(const RecordStore::Window& window, const DataRowContext& ctx)
 {
-    beginResetModel();
-    const bool added = m_list.extend(window);
+    if (window.recordCount != m_list.recordCount()) {
+        // Rows added: laid out anew, as after a new read.
+        beginResetModel();
+        const bool added = m_list.extend(window);
+        m_ctx.emplace(ctx);
+        endResetModel();
+        return added;
+    }
+    // Nothing appended: the rows stay laid out (the view repaints them with the new context).
+    if (!m_list.extend(window))
+        return false;
     m_ctx.emplace(ctx);
-    endResetModel();
-    return added;
+    return true;
 }
 
 int DataListModel::rowCount(const QModelIndex& parent) const

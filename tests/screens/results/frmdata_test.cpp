@@ -197,6 +197,16 @@ void DataScreenTest::openedAgainItListsWhatOtherPcsAppendedAndCorrected()
         for (int r = 0; r < fresh.model().rowCount(); ++r)
             QCOMPARE(d.row(r), fresh.model().data(fresh.model().index(r), Qt::DisplayRole).toString());
     };
+    // Nothing appended: no row current or selected, as after a new read, and the roster's names
+    // as they are now.
+    d.screen.openRow(2);
+    d.room.session.roster.names[1] = QStringLiteral("山田　花子          ");
+    d.screen.activate();
+    QCOMPARE(d.screen.selectedRow(), -1);
+    QVERIFY(!d.list->currentIndex().isValid());
+    QVERIFY(d.row(0).contains(QStringLiteral("山田　花子")));
+    sameAsAFreshScreen(QStringLiteral("総レコード数:6"));
+
     file.appendRecord(2, 1, 77, kWednesday, QStringLiteral("12345"));
     file.appendRecord(3, 0, 78, kWednesday, QStringLiteral("12345"));
     d.screen.activate();
