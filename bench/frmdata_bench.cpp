@@ -1,8 +1,11 @@
 // The results data screen on a results file of 1,000,000 records, offscreen: opening it (the
-// file read, the list's index built and the first rows painted), scrolling a page, and the
-// floor of reading the same bytes; a deletion (a complete new file of 44 MB written, flushed
-// and put in place) for the figure a teacher waits for.
+// file read, the list's index built and the first rows painted) for the first time, again, and
+// again after another PC appended a record, against the floor of the same index built from a
+// buffer kept from one run to the next; scrolling a page; a deletion (a complete new file of
+// 44 MB written, flushed and put in place) for the figure a teacher waits for. Prints the
+// ratios after the runs.
 #include "millionrecords.h"
+#include "ratios.h"
 
 #include "platform/clock.h"
 #include "platform/cueplayer.h"
@@ -20,6 +23,9 @@
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <cstring>
 
 namespace {
 
@@ -80,7 +86,63 @@ void BM_ListIndexBuilt(benchmark::State& state)
 }
 BENCHMARK(BM_ListIndexBuilt)->Unit(benchmark::kMillisecond);
 
-// What the teacher waits for: the screen activated and its first rows painted.
+// The floor: the file's bytes read into a buffer kept from one run to the next and the rows
+// that are listed found in it.
+void BM_IndexFromAKeptBuffer(benchmark::State& state)
+{
+    const QByteArray name = QFile::encodeName(bench::millionRecords().path);
+    QByteArray buffer;
+    std::vector<qint32> rows;
+    for (auto _ : state) {
+        const qint64 length = bench::readWholeRecords(name, buffer);
+        rows.clear();
+        for (qint64 i = 0; i < length / 44; ++i) {
+            qint16 level;
+            std::memcpy(&level, buffer.constData() + i * 44 + 18, 2);
+            if (level != 0)
+                rows.push_back(qint32(i));
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_IndexFromAKeptBuffer)->Unit(benchmark::kMillisecond);
+
+// The screen made and opened for the first time, its first rows painted.
+void BM_ScreenOpenedFirst(benchmark::State& state)
+{
+    DataScreen& s = dataScreen();
+    for (auto _ : state) {
+        FrmData screen(s.session);
+        screen.resize(1024, 768);
+        screen.show();
+        screen.activate();
+        QCoreApplication::processEvents();
+        auto* list = screen.findChild<QListView*>(QStringLiteral("recordList"));
+        benchmark::DoNotOptimize(list->viewport()->grab().width());
+    }
+}
+BENCHMARK(BM_ScreenOpenedFirst)->Unit(benchmark::kMillisecond);
+
+// Opened again after another PC appended a record (not timed).
+void BM_ScreenOpenedAfterAnotherPCAppended(benchmark::State& state)
+{
+    DataScreen& s = dataScreen();
+    auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
+    s.screen->activate();
+    PosixRecordStore otherStore;
+    const ResultsFile otherPC(otherStore, bench::millionRecords().path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        otherPC.appendRecord(7, 3, 95, bench::kNow, QStringLiteral("12345"));
+        state.ResumeTiming();
+        s.screen->activate();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(list->viewport()->grab().width());
+    }
+}
+BENCHMARK(BM_ScreenOpenedAfterAnotherPCAppended)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the teacher waits for: the screen activated again and its first rows painted.
 void BM_ScreenOpened(benchmark::State& state)
 {
     DataScreen& s = dataScreen();
@@ -130,6 +192,7 @@ void BM_OneRecordDeleted(benchmark::State& state)
 }
 BENCHMARK(BM_OneRecordDeleted)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,7 +202,10 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* name : {"BM_ScreenOpenedFirst", "BM_ScreenOpened", "BM_ScreenOpenedAfterAnotherPCAppended/iterations:20"})
+        reporter.ratio("opening", name, "BM_IndexFromAKeptBuffer");
     dataScreen().screen.reset();
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A results file of 1,000,000 records from a school of 2000 students over three years, written
-// once per benchmark program into a temporary folder, with a level table of 12 levels.
+// A results file of 1,000,000 records (or as many as asked) from a school of 2000 students over
+// three years, written once per benchmark program into a temporary folder, with a level table
+// of 12 levels.
 
 #include "config/leveltable.h"
 #include "fieldfile/dates.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <random>
 
 namespace bench {
@@ -26,7 +29,7 @@ struct Fixture {
     QString path;
     LevelTable table;
 
-    Fixture()
+    explicit Fixture(qint64 records = kRecords)
     {
         path = dir.path() + QStringLiteral("/成績累積データ1.dat");
         // Students 1-5000 of whom 2000 are on the roster; attempts spread over three years.
@@ -38,14 +41,14 @@ struct Fixture {
         std::uniform_int_distribution<int> pickLevel(1, kLevels);
         std::uniform_int_distribution<int> pickTime(20, 400);
         const double today = dates::fromDate(kNow.date());
-        QByteArray bytes(kRecords * ResultRecord::kSize, '\0');
+        QByteArray bytes(records * ResultRecord::kSize, '\0');
         const ResultRecord pattern = ResultRecord::make(kNow, 1, 1, 1, QStringLiteral("12345"));
-        for (qint64 i = 0; i < kRecords; ++i) {
+        for (qint64 i = 0; i < records; ++i) {
             ResultRecord r = pattern;
             r.studentNumber = std::int16_t(roster[size_t(pickStudent(gen))]);
             r.level = std::int16_t(pickLevel(gen));
             r.resultTime = pickTime(gen);
-            r.recordDate = today - double((kRecords - 1 - i) * 1095 / kRecords);
+            r.recordDate = today - double((records - 1 - i) * 1095 / records);
             if (i % 50 == 0)
                 r.resultTime = 6000;
             r.encodeInto(bytes.data() + i * ResultRecord::kSize);
@@ -73,6 +76,26 @@ struct Fixture {
 inline Fixture& millionRecords()
 {
     static Fixture f;
+    return f;
+}
+
+// The floors' read: the whole records of the file `name` (encoded) into `buffer`, which is kept
+// from one call to the next. Returns their length in bytes.
+inline qint64 readWholeRecords(const QByteArray& name, QByteArray& buffer)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const off_t length = ::lseek(fd, 0, SEEK_END) / ResultRecord::kSize * ResultRecord::kSize;
+    if (buffer.size() < length)
+        buffer.resize(length);
+    if (::pread(fd, buffer.data(), size_t(length), 0) != length)
+        std::abort();
+    ::close(fd);
+    return length;
+}
+
+inline Fixture& twoMillionRecords()
+{
+    static Fixture f(2 * kRecords);
     return f;
 }
 

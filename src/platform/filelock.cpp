@@ -438,6 +438,22 @@ bool FileLock::isContention(int error)
 
 RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecords)
 {
+    return readSpan(path, [lastRecords](qint64 recordCount) {
+        const qint64 first = (lastRecords > 0 && recordCount > lastRecords) ? recordCount - lastRecords : 0;
+        return std::pair<qint64, qint64>(first, recordCount - first);
+    });
+}
+
+RecordStore::Window PosixRecordStore::readFrom(const QString& path, qint64 first, qint64 count)
+{
+    return readSpan(path, [first, count](qint64 recordCount) {
+        const qint64 from = std::clamp<qint64>(first - 1, 0, recordCount);
+        return std::pair<qint64, qint64>(from, std::clamp<qint64>(count, 0, recordCount - from));
+    });
+}
+
+RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& span)
+{
     Window w;
     Fd f;
     QElapsedTimer waited;
@@ -512,10 +528,9 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
         const qint64 length = dueContent->size();
         w.recordCount = length / ResultRecord::kSize;
         w.trailingBytes = length % ResultRecord::kSize;
-        const qint64 first =
-            (lastRecords > 0 && w.recordCount > lastRecords) ? w.recordCount - lastRecords : 0;
+        const auto [first, count] = span(w.recordCount);
         w.firstRecord = first + 1;
-        w.bytes = dueContent->mid(first * ResultRecord::kSize, (w.recordCount - first) * ResultRecord::kSize);
+        w.bytes = dueContent->mid(first * ResultRecord::kSize, count * ResultRecord::kSize);
         return w;
     }
     openGate(f.fd);
@@ -528,10 +543,9 @@ RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecor
     const qint64 length = st.st_size;
     w.recordCount = length / ResultRecord::kSize;
     w.trailingBytes = length % ResultRecord::kSize;
-    const qint64 first =
-        (lastRecords > 0 && w.recordCount > lastRecords) ? w.recordCount - lastRecords : 0;
+    const auto [first, count] = span(w.recordCount);
     w.firstRecord = first + 1;
-    const qint64 bytes = (w.recordCount - first) * ResultRecord::kSize;
+    const qint64 bytes = count * ResultRecord::kSize;
     w.bytes.resize(bytes);
     if (!readFully(f.fd, w.bytes.data(), bytes, first * ResultRecord::kSize)) {
         w.status = Status::Failed;

@@ -46,11 +46,33 @@ void DataList::load(RecordStore::Window window)
     m_bytes = std::move(window.bytes);
     m_first = window.firstRecord;
     m_count = window.recordCount;
-    const qint64 n = m_bytes.size() / kSize;
     m_rows.clear();
-    m_rows.reserve(size_t(n));
+    indexFrom(0);
+}
+
+bool DataList::extend(const RecordStore::Window& window)
+{
+    const qint64 listed = m_bytes.size() / kSize;
+    const bool overlap = listed > 0;
+    if (m_first != 1 || window.firstRecord != (overlap ? listed : 1))
+        return false;
+    if (overlap
+        && (window.bytes.size() < kSize
+            || QByteArrayView(window.bytes).first(kSize) != QByteArrayView(m_bytes).last(kSize)))
+        return false;
+    const qint64 skip = overlap ? kSize : 0;
+    m_bytes.append(window.bytes.constData() + skip, window.bytes.size() - skip);
+    m_count = window.recordCount;
+    indexFrom(listed);
+    return true;
+}
+
+void DataList::indexFrom(qint64 index)
+{
+    const qint64 n = m_bytes.size() / kSize;
+    m_rows.reserve(m_rows.size() + size_t(n - index));
     const char* p = m_bytes.constData();
-    for (qint64 i = 0; i < n; ++i)
+    for (qint64 i = index; i < n; ++i)
         if (qFromLittleEndian<qint16>(p + i * kSize + kLevelOffset) != 0)
             m_rows.push_back(qint32(i));
 }

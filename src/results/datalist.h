@@ -29,6 +29,10 @@ class DataList {
 public:
     // Takes the records of a whole-file read.
     void load(RecordStore::Window window);
+    // Adds the records appended since: `window` holds the file from the last record listed on
+    // (from the first when there was none; ResultsFile::readPart). False, with the list as it
+    // was, when that record no longer stands there.
+    bool extend(const RecordStore::Window& window);
 
     // Whole records in the file ("総レコード数"), listed or not.
     qint64 recordCount() const { return m_count; }
@@ -43,6 +47,8 @@ public:
     QString rowText(int row, const DataRowContext& ctx) const;
 
 private:
+    void indexFrom(qint64 index); // lists the records of m_bytes from `index` on
+
     QByteArray m_bytes;
     qint64 m_first = 1;
     qint64 m_count = 0;

@@ -36,6 +36,16 @@ RecordStore::Status RecordStore::rewrite(const QString&, const RewriteWork&, QSt
     return Status::Failed;
 }
 
+RecordStore::Window RecordStore::readFrom(const QString& path, qint64 first, qint64 count)
+{
+    Window w = read(path, 0);
+    const qint64 from = std::clamp<qint64>(first - 1, 0, w.recordCount);
+    const qint64 n = std::clamp<qint64>(count, 0, w.recordCount - from);
+    w.firstRecord = from + 1;
+    w.bytes = w.bytes.mid(from * ResultRecord::kSize, n * ResultRecord::kSize);
+    return w;
+}
+
 ResultsFile::ResultsFile(RecordStore& store, QString path, WaitFn wait)
     : m_store(store), m_path(std::move(path)), m_wait(std::move(wait))
 {
@@ -43,9 +53,19 @@ ResultsFile::ResultsFile(RecordStore& store, QString path, WaitFn wait)
 
 RecordStore::Window ResultsFile::readWindow(qint64 lastRecords) const
 {
+    return readWaiting([&] { return m_store.read(m_path, lastRecords); });
+}
+
+RecordStore::Window ResultsFile::readPart(qint64 first, qint64 count) const
+{
+    return readWaiting([&] { return m_store.readFrom(m_path, first, count); });
+}
+
+RecordStore::Window ResultsFile::readWaiting(const std::function<RecordStore::Window()>& read) const
+{
     int notFound = 0;
     for (;;) {
-        RecordStore::Window w = m_store.read(m_path, lastRecords);
+        RecordStore::Window w = read();
         switch (w.status) {
         case RecordStore::Status::Ok:
             return w;

@@ -87,6 +87,11 @@ public:
     // `lastRecords` <= 0). Waits a moment at most: Busy while a writer keeps the file longer.
     virtual Window read(const QString& path, qint64 lastRecords) = 0;
 
+    // Under a shared lock, reads at most `count` whole records from record number `first` on
+    // (fewer at the end of the file; none past it), with the file's record count as read() tells
+    // it. The default reads the whole file and keeps those.
+    virtual Window readFrom(const QString& path, qint64 first, qint64 count);
+
     // Takes the exclusive lock, waiting a moment at most, and runs `work` while it is held;
     // creates the file when absent. Busy when another program keeps the file longer; NotFound
     // or Failed (with `error`) when it cannot be opened or locked for writing. A DataError
@@ -133,6 +138,9 @@ public:
     // Reads the last `lastRecords` whole records (all when <= 0), waiting while another PC
     // writes and giving up after the fourth failure to reach the folder (DataError).
     RecordStore::Window readWindow(qint64 lastRecords) const;
+    // The same for at most `count` records from record number `first` on (RecordStore::readFrom):
+    // a long file read a part at a time, each under its own shared lock.
+    RecordStore::Window readPart(qint64 first, qint64 count) const;
 
     // Every record in file order with its record number, unfiltered.
     std::vector<NumberedRecord> readAll() const;
@@ -162,6 +170,7 @@ public:
     std::vector<Problem> problems() const;
 
 private:
+    RecordStore::Window readWaiting(const std::function<RecordStore::Window()>& read) const;
     void underLock(RecordStore::Locked& file, AppendOutcome& out) const;
     RecordStore::Status tryExclusive(const RecordStore::LockedWork& work, QString* error) const;
 

@@ -5,7 +5,7 @@
 #include "results/scoring.h"
 #include "roster/roster.h"
 
-#include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -23,41 +23,59 @@ int starScaleOf(const std::array<int, AttemptFrequencies::kAllBuckets + 1>& coun
     return std::max(1, m / 10);
 }
 
-// The value at `fraction` of the sorted times (nearest rank).
-int quantile(const std::vector<int>& sorted, double fraction)
-{
-    const size_t rank = size_t(std::max(1.0, std::ceil(fraction * double(sorted.size()))));
-    return sorted[std::min(rank, sorted.size()) - 1];
-}
-
 } // namespace
+
+// One record: `previousLevel` and `previousStudent` are those of the record before it with a
+// level, and become this one's.
+inline void AttemptFrequencies::addOne(int level, int student, int time, int& previousLevel,
+                                       int& previousStudent)
+{
+    if (level == 0)
+        return;
+    const bool firstOfRun = level != previousLevel || student != previousStudent;
+    previousLevel = level;
+    previousStudent = student;
+    if (level < 1 || level > kCountedLevels)
+        return;
+    ++m_attempts[size_t(level)];
+    if (level > kLevels)
+        return;
+    ++m_all[size_t(level)][size_t(bucketOf(time, kAllBuckets))];
+    if (firstOfRun) {
+        ++m_first[size_t(level)][size_t(bucketOf(time, kFirstBuckets))];
+        if (isFinished(time) && time >= 0) {
+            m_firstTimes[size_t(level)].push_back(time);
+            std::vector<int>& counts = m_firstTimeCounts[size_t(level)];
+            if (counts.empty())
+                counts.resize(resultcode::kFirstUnfinished);
+            ++counts[size_t(time)];
+        }
+    }
+}
 
 void AttemptFrequencies::build(const std::vector<NumberedRecord>& records)
 {
+    clear();
+    for (const NumberedRecord& n : records)
+        addOne(n.record.level, n.record.studentNumber, n.record.resultTime, m_previousLevel,
+               m_previousStudent);
+}
+
+void AttemptFrequencies::clear()
+{
     *this = AttemptFrequencies();
-    int previousLevel = -1;
-    int previousStudent = -1;
-    for (const NumberedRecord& n : records) {
-        const ResultRecord& r = n.record;
-        if (r.level == 0)
-            continue;
-        const int level = r.level;
-        const int student = r.studentNumber;
-        const bool firstOfRun = level != previousLevel || student != previousStudent;
-        previousLevel = level;
-        previousStudent = student;
-        if (level < 1 || level > kCountedLevels)
-            continue;
-        ++m_attempts[size_t(level)];
-        if (level > kLevels)
-            continue;
-        ++m_all[size_t(level)][size_t(bucketOf(r.resultTime, kAllBuckets))];
-        if (firstOfRun) {
-            ++m_first[size_t(level)][size_t(bucketOf(r.resultTime, kFirstBuckets))];
-            if (isFinished(r.resultTime) && r.resultTime >= 0)
-                m_firstTimes[size_t(level)].push_back(r.resultTime);
-        }
-    }
+}
+
+void AttemptFrequencies::add(const char* bytes, qint64 count)
+{
+    int previousLevel = m_previousLevel;
+    int previousStudent = m_previousStudent;
+    // Only the three fields counted here are read from each record.
+    for (qint64 i = 0; i < count; ++i, bytes += ResultRecord::kSize)
+        addOne(qFromLittleEndian<qint16>(bytes + 18), qFromLittleEndian<qint16>(bytes + 16),
+               qFromLittleEndian<qint32>(bytes + 20), previousLevel, previousStudent);
+    m_previousLevel = previousLevel;
+    m_previousStudent = previousStudent;
 }
 
 int AttemptFrequencies::attempts(int level) const
@@ -84,6 +102,23 @@ std::vector<int> AttemptFrequencies::firstTimes(int level) const
     if (level < 1 || level > kLevels)
         return {};
     return m_firstTimes[size_t(level)];
+}
+
+std::optional<int> AttemptFrequencies::firstTimeQuantile(int level, double fraction) const
+{
+    if (level < 1 || level > kLevels || m_firstTimes[size_t(level)].empty())
+        return std::nullopt;
+    const std::vector<int>& counts = m_firstTimeCounts[size_t(level)];
+    const size_t total = m_firstTimes[size_t(level)].size();
+    // Nearest rank: the rank-th shortest time, counting from 1.
+    const size_t rank = std::min(total, size_t(std::max(1.0, std::ceil(fraction * double(total)))));
+    size_t seen = 0;
+    for (size_t second = 0; second < counts.size(); ++second) {
+        seen += size_t(counts[second]);
+        if (seen >= rank)
+            return int(second);
+    }
+    return std::nullopt;
 }
 
 int AttemptFrequencies::starScale(const std::array<int, kAllBuckets + 1>& counts)
@@ -121,14 +156,50 @@ QStringList AttemptFrequencies::firstList(int level) const
 
 const AttemptFrequencies& FrequencyCache::of(const ResultsFile& file)
 {
-    const QFileInfo info(file.path());
-    Key key{file.path(), info.exists() ? info.size() : -1, info.exists() ? info.lastModified() : QDateTime(),
-            file.readWindow(1).recordCount};
-    if (m_key != key) {
-        m_frequencies.build(file.readAll());
-        m_key = key;
+    // A rewrite while the file is read shows at the next look.
+    const FileLook look = FileLook::of(file.path());
+    const RecordStore::Window last = file.readWindow(1);
+    const bool grown = m_seen && look.onlyGrownSince(m_seen->look);
+    if (grown && last.recordCount == m_seen->records && look.unchangedSince(m_seen->look)
+        && last.bytes == m_seen->last)
+        return m_frequencies;
+    if (!grown || last.recordCount <= m_seen->records || !addAppended(file)) {
+        m_frequencies.clear();
+        m_seen = Seen{look, 0, {}};
+        addAppended(file);
     }
+    m_seen->look = look;
     return m_frequencies;
+}
+
+bool FrequencyCache::addAppended(const ResultsFile& file)
+{
+    constexpr qint64 kSize = ResultRecord::kSize;
+    constexpr qint64 kPart = 65536; // records read at a time, into a buffer of 2.8 MB
+    Seen& seen = *m_seen;
+    // The last record seen comes along, to see that it still stands at its place.
+    bool check = seen.records > 0;
+    qint64 next = std::max<qint64>(seen.records, 1);
+    for (;;) {
+        const RecordStore::Window w = file.readPart(next, kPart);
+        const qint64 n = w.bytes.size() / kSize;
+        const char* from = w.bytes.constData();
+        qint64 count = n;
+        if (check) {
+            if (n == 0 || w.bytes.left(kSize) != seen.last)
+                return false;
+            from += kSize;
+            --count;
+            check = false;
+        }
+        m_frequencies.add(from, count);
+        if (n > 0)
+            seen.last = w.bytes.right(kSize);
+        seen.records = next + n - 1;
+        next += n;
+        if (n < kPart)
+            return true;
+    }
 }
 
 LevelFigures levelFigures(ResultTables& tables, const LevelTable& table, int level,
@@ -147,13 +218,9 @@ LevelFigures levelFigures(ResultTables& tables, const LevelTable& table, int lev
         }
         tables.foldAttempts(table, now);
     }
-    std::vector<int> times = frequencies.firstTimes(level);
-    if (!times.empty()) {
-        std::sort(times.begin(), times.end());
-        f.lowerQuartile = quantile(times, 0.25);
-        f.median = quantile(times, 0.5);
-        f.upperQuartile = quantile(times, 0.75);
-    }
+    f.lowerQuartile = frequencies.firstTimeQuantile(level, 0.25);
+    f.median = frequencies.firstTimeQuantile(level, 0.5);
+    f.upperQuartile = frequencies.firstTimeQuantile(level, 0.75);
     return f;
 }
 

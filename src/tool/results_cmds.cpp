@@ -16,7 +16,13 @@
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
 
+#include <QIODevice>
 #include <QTextStream>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <utility>
 #include <QThread>
 #include <memory>
 
@@ -81,6 +87,109 @@ QString csvCell(const QString& s)
 
 } // namespace
 
+namespace {
+
+// The rows of `results` as UTF-8 bytes, put together a record at a time from the file's bytes:
+// the same text as the cells made one by one, without a string per cell. A date and a school
+// code are made as text once for a run of records that share them.
+class ResultRows {
+public:
+    explicit ResultRows(bool csv) : m_csv(csv) {}
+
+    void add(qint64 recordNumber, const char* bytes)
+    {
+        const ResultRecord r = ResultRecord::decode(bytes);
+        number(recordNumber);
+        separator();
+        if (!m_haveDay || std::memcmp(&m_day, &r.recordDate, sizeof m_day) != 0) {
+            m_day = r.recordDate;
+            m_haveDay = true;
+            m_dayText = dates::isoDate(r.recordDate).toUtf8();
+        }
+        m_out += m_dayText;
+        separator();
+        time(r.recordTime);
+        separator();
+        number(r.studentNumber);
+        separator();
+        number(r.level);
+        separator();
+        number(r.resultTime);
+        separator();
+        if (!m_haveOrg || r.orgCode != m_org) {
+            m_org = r.orgCode;
+            m_haveOrg = true;
+            m_orgText = cell(r.orgCodeText().trimmed()).toUtf8();
+        }
+        m_out += m_orgText;
+        m_out += m_csv ? "\r\n" : "\n";
+    }
+
+    // Hands over what was put together so far.
+    QByteArray take() { return std::exchange(m_out, QByteArray()); }
+    qint64 size() const { return m_out.size(); }
+
+private:
+    void separator() { m_out += m_csv ? ',' : '\t'; }
+
+    void number(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_out.append(digits, end - digits);
+    }
+
+    // HH:mm:ss of the fraction of a day, rounded to the second as dates::isoTime does.
+    void time(double value)
+    {
+        if (!std::isfinite(value)) {
+            m_out += dates::isoTime(value).toUtf8();
+            return;
+        }
+        long long secs = std::llround(std::fabs(value - std::trunc(value)) * 86400.0);
+        if (secs >= 86400)
+            secs = 86399;
+        const int parts[3] = {int(secs / 3600), int(secs / 60 % 60), int(secs % 60)};
+        char text[8];
+        for (int i = 0; i < 3; ++i) {
+            text[i * 3] = char('0' + parts[i] / 10);
+            text[i * 3 + 1] = char('0' + parts[i] % 10);
+            if (i < 2)
+                text[i * 3 + 2] = ':';
+        }
+        m_out.append(text, 8);
+    }
+
+    QString cell(QString s) const
+    {
+        if (m_csv)
+            return csvCell(s);
+        // As writeRow: a cell never breaks the table.
+        return s.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+    }
+
+    bool m_csv;
+    QByteArray m_out;
+    double m_day = 0;
+    bool m_haveDay = false;
+    QByteArray m_dayText;
+    std::array<char, 5> m_org{};
+    bool m_haveOrg = false;
+    QByteArray m_orgText;
+};
+
+// Writes `bytes` after what `out` holds, to its device when it has one.
+void writeBytes(QTextStream& out, const QByteArray& bytes)
+{
+    out.flush();
+    if (QIODevice* device = out.device())
+        device->write(bytes);
+    else
+        out << QString::fromUtf8(bytes);
+}
+
+} // namespace
+
 int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
 {
     const Arguments p(o.args, {{QStringLiteral("--csv"), false}});
@@ -96,24 +205,49 @@ int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
                              QStringLiteral("student"), QStringLiteral("level"), QStringLiteral("result"),
                              QStringLiteral("org")};
     // A spreadsheet recognises UTF-8 Japanese text by the byte order mark; rows end in CR LF.
-    auto row = [&](const QStringList& cells) {
-        if (!csv) {
-            writeRow(out, cells);
-            return;
-        }
+    if (csv) {
+        out << QChar(0xFEFF);
         QStringList quoted;
-        for (const QString& c : cells)
+        for (const QString& c : header)
             quoted << csvCell(c);
         out << quoted.join(u',') << "\r\n";
-    };
-    if (csv)
-        out << QChar(0xFEFF);
-    row(header);
-    for (const NumberedRecord& n : file.readAll()) {
-        const ResultRecord& r = n.record;
-        row({QString::number(n.recordNumber), dates::isoDate(r.recordDate), dates::isoTime(r.recordTime),
-             QString::number(r.studentNumber), QString::number(r.level), QString::number(r.resultTime),
-             r.orgCodeText().trimmed()});
+    } else {
+        writeRow(out, header);
+    }
+    // The file a part at a time, each under its own shared lock, up to the records it held at
+    // the first part: what other PCs append meanwhile is left for the next listing. Each part
+    // begins with the last record of the one before, so that a correction of the file that
+    // moved the records between two parts is seen (and said) rather than listed.
+    constexpr qint64 kSize = ResultRecord::kSize;
+    constexpr qint64 kPart = 65536;
+    ResultRows rows(csv);
+    qint64 records = -1;
+    qint64 next = 1;
+    QByteArray last;
+    while (records < 0 || next <= records) {
+        const qint64 from = last.isEmpty() ? next : next - 1;
+        const RecordStore::Window w =
+            file.readPart(from, records < 0 ? kPart : std::min(kPart, records - from + 1));
+        if (records < 0)
+            records = w.recordCount;
+        const qint64 n = w.bytes.size() / kSize;
+        qint64 i = 0;
+        if (!last.isEmpty()) {
+            if (n == 0 || w.bytes.left(kSize) != last)
+                throw DataError(file.path(), QStringLiteral("レコード %1").arg(next - 1),
+                                QStringLiteral("書き出しの途中で成績ファイルが直されました（レコードの削除など）。"
+                                               "ここまでの行は直される前のものです。もう一度実行してください"));
+            i = 1;
+        }
+        for (; i < n; ++i, ++next)
+            rows.add(next, w.bytes.constData() + i * kSize);
+        writeBytes(out, rows.take());
+        if (n > 0)
+            last = w.bytes.right(kSize);
+        if (n < kPart && next <= records) // the file grew shorter than it was
+            throw DataError(file.path(), QStringLiteral("レコード %1").arg(next),
+                            QStringLiteral("書き出しの途中で成績ファイルが直されました（レコードの削除など）。"
+                                           "ここまでの行は直される前のものです。もう一度実行してください"));
     }
     return Ok;
 }

@@ -57,6 +57,34 @@ TEST(PosixRecordStore, AppendsWholeRecordsOverARecordCutShort)
     EXPECT_EQ(ResultRecord::decode(bytes.constData() + 88).studentNumber, 3);
 }
 
+TEST(PosixRecordStore, ReadsAPartOfTheFileFromARecordOnAndNothingPastItsEnd)
+{
+    test::TestTree tree;
+    PosixRecordStore store;
+    const ResultsFile file(store, tree.path("成績累積データ2.dat"));
+    for (int s = 1; s <= 5; ++s)
+        file.appendRecord(s, 1, 30, kNow, {});
+    tree.writeBytes("成績累積データ2.dat", tree.readBytes("成績累積データ2.dat") + QByteArray(7, '\1'));
+    struct Case {
+        qint64 first, count;
+        qint64 firstRecord;
+        std::vector<int> students;
+    };
+    for (const Case& c : {Case{1, 2, 1, {1, 2}}, Case{4, 10, 4, {4, 5}}, Case{5, 1, 5, {5}},
+                          Case{6, 3, 6, {}}, Case{9, 3, 6, {}}, Case{0, 1, 1, {1}}, Case{2, 0, 2, {}}}) {
+        SCOPED_TRACE(testing::Message() << c.first << "+" << c.count);
+        const RecordStore::Window w = file.readPart(c.first, c.count);
+        EXPECT_EQ(w.recordCount, 5);
+        EXPECT_EQ(w.trailingBytes, 7);
+        EXPECT_EQ(w.firstRecord, c.firstRecord);
+        std::vector<int> students;
+        for (qint64 at = 0; at + 44 <= w.bytes.size(); at += 44)
+            students.push_back(ResultRecord::decode(w.bytes.constData() + at).studentNumber);
+        EXPECT_EQ(students, c.students);
+        EXPECT_EQ(w.bytes.size() % 44, 0);
+    }
+}
+
 TEST(FileLock, BelongsToTheOpenFileNotToTheProcess)
 {
     test::TestTree tree;

@@ -61,6 +61,39 @@ TEST(DataList, ListsEveryRecordButLevelZeroAndCountsThemAll)
     EXPECT_EQ(l.list.rowFrom(2), 1);
 }
 
+// What another PC appended comes after the list as a fresh read would list it; a window that
+// does not begin with the last record listed, at its place, is refused and changes nothing.
+TEST(DataList, AddsTheRecordsAppendedAfterTheLastOneListed)
+{
+    const std::vector<ResultRecord> all{record(1, 1, 50), record(2, 0, 60), record(2, 3, 70), record(1, 0, 5),
+                                        record(1, 2, 9)};
+    const Listed whole(all);
+    Listed l({all[0], all[1]});
+    RecordStore::Window tail = windowOf({all[1], all[2], all[3], all[4]});
+    tail.firstRecord = 2;
+    tail.recordCount = 5;
+
+    RecordStore::Window elsewhere = tail;
+    elsewhere.firstRecord = 3;
+    RecordStore::Window changed = tail;
+    changed.bytes.replace(0, ResultRecord::kSize, record(2, 0, 61).encode());
+    for (const RecordStore::Window& refused : {elsewhere, changed, RecordStore::Window{}}) {
+        EXPECT_FALSE(l.list.extend(refused));
+        EXPECT_EQ(l.list.recordCount(), 2);
+        EXPECT_EQ(l.list.rowCount(), 1);
+    }
+
+    ASSERT_TRUE(l.list.extend(tail));
+    EXPECT_EQ(l.list.recordCount(), 5);
+    ASSERT_EQ(l.list.rowCount(), whole.list.rowCount());
+    for (int row = 0; row < whole.list.rowCount(); ++row)
+        EXPECT_EQ(l.list.rowText(row, l.ctx), whole.list.rowText(row, whole.ctx));
+
+    Listed empty(std::vector<ResultRecord>{});
+    ASSERT_TRUE(empty.list.extend(windowOf(all)));
+    EXPECT_EQ(empty.list.rowCount(), 3);
+}
+
 TEST(DataList, RowsCarryNumberDateTimeLevelTimeStudentNameGradeAndSchool)
 {
     Listed l({record(1, 12, 95), record(7, 2, 6000, QStringLiteral("99999"))});

@@ -8,6 +8,9 @@
 #include "roster/roster.h"
 #include "settings/frequencies.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kz {
@@ -106,6 +109,99 @@ TEST(FrequencyCache, readsTheFileAgainOnlyWhenItHasChanged)
     EXPECT_EQ(store.reads, reads + 1) << "only the last record is looked at";
     file.appendRecord(3, 1, 47, kNow, QString());
     EXPECT_EQ(cache.of(file).attempts(1), 2);
+}
+
+// What another look at a file that changed since the first one does to a cache kept across
+// them: it must always give the figures of a cache that reads the file for the first time.
+struct ChangeCase {
+    const char* name;
+    std::function<void(test::MemoryRecordStore&, const QString& logPath)> change;
+};
+
+class CacheAfterAChange : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(CacheAfterAChange, givesTheFiguresOfTheFileAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("成績累積データ1.dat"));
+    test::MemoryRecordStore store;
+    const ResultsFile file(store, path);
+    for (int t : {300, 40, 45})
+        store.add(rec(1, 3, t).record);
+    store.add(rec(2, 4, 70).record);
+    store.add(rec(2, 5, 80).record);
+    FrequencyCache kept;
+    kept.of(file);
+    GetParam().change(store, dir.filePath(QStringLiteral("成績累積データ1.dat.変更記録.txt")));
+
+    FrequencyCache fresh;
+    const AttemptFrequencies& now = fresh.of(file);
+    const AttemptFrequencies& cached = kept.of(file);
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(cached.allList(level), now.allList(level));
+        EXPECT_EQ(cached.firstList(level), now.firstList(level));
+        EXPECT_EQ(cached.firstTimes(level), now.firstTimes(level));
+        for (double fraction : {0.25, 0.5, 0.75})
+            EXPECT_EQ(cached.firstTimeQuantile(level, fraction), now.firstTimeQuantile(level, fraction));
+    }
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CacheAfterAChange,
+    testing::Values(
+        ChangeCase{"appendedRecordsGoOnTheLastRunAndStartNewOnes",
+                   [](test::MemoryRecordStore& s, const QString&) {
+                       s.add(rec(2, 5, 20).record); // the same run: no first attempt
+                       s.add(rec(2, 4, 10).record);
+                       s.add(rec(1, 3, 5).record);
+                   }},
+        ChangeCase{"aRecordDeletedAndMoreAppendedPastTheOldLength",
+                   [](test::MemoryRecordStore& s, const QString&) {
+                       s.bytes.remove(0, ResultRecord::kSize);
+                       s.add(rec(1, 6, 33).record);
+                       s.add(rec(1, 6, 34).record);
+                   }},
+        ChangeCase{"aRecordChangedInPlaceAndOneAppendedWithTheChangeLogWritten",
+                   [](test::MemoryRecordStore& s, const QString& log) {
+                       rec(1, 3, 95).record.encodeInto(s.bytes.data() + ResultRecord::kSize);
+                       writeFile(log, "changed");
+                       s.add(rec(2, 4, 90).record);
+                   }},
+        ChangeCase{"aRecordChangedInPlaceWithTheSameLength",
+                   [](test::MemoryRecordStore& s, const QString& log) {
+                       rec(1, 3, 95).record.encodeInto(s.bytes.data() + ResultRecord::kSize);
+                       writeFile(log, "changed");
+                   }},
+        ChangeCase{"theFileEmptied", [](test::MemoryRecordStore& s, const QString&) { s.bytes.clear(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AttemptFrequencies, giveTheQuantilesOfTheFirstTimesOverRecordsAddedInParts)
+{
+    AttemptFrequencies f;
+    QByteArray bytes;
+    for (int t : {90, 30, 60, 0})
+        bytes += rec(1, t + 1, t).record.encode(); // one student each: every one a first attempt
+    f.add(bytes.constData(), 4);
+    bytes.clear();
+    for (int t : {4999, 70, 5000})
+        bytes += rec(1, t + 1, t).record.encode();
+    f.add(bytes.constData(), 3);
+    EXPECT_EQ(f.firstTimes(1), (std::vector<int>{90, 30, 60, 0, 4999, 70})) << "5000 is no finish";
+    struct Case {
+        double fraction;
+        int time;
+    };
+    for (const Case c : {Case{0.01, 0}, Case{0.25, 30}, Case{0.5, 60}, Case{0.75, 90}, Case{1.0, 4999}})
+        EXPECT_EQ(f.firstTimeQuantile(1, c.fraction), c.time) << c.fraction;
+    EXPECT_EQ(f.firstTimeQuantile(2, 0.5), std::nullopt);
 }
 
 TEST(LevelFigures, countTheRosterUnderTheGridsValuesAndGiveTheQuartilesOfFirstAttempts)

@@ -4,6 +4,8 @@
 #include "platform/account.h"
 #include "toolrun.h"
 #include "tool/tool.h"
+#include "fieldfile/dates.h"
+#include "results/resultrecord.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -75,6 +77,54 @@ TEST(ToolDataCommands, CorrectDeleteListAndUndoThroughTheChangeLog)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("もう元に戻してあります"))) << r.err.toStdString();
     EXPECT_EQ(runTool({QStringLiteral("audit"), QStringLiteral("2")}).lines().size(), 5);
+}
+
+void writeResults(const QByteArray& bytes)
+{
+    QFile f(kz::test::demoDataRoot() + QStringLiteral("関連図/成績累積データ2.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A file longer than the part read at a time, with school codes a table or a CSV cell must
+// quote or clean, and times of day on both sides of a rounding: every row as its cells say.
+TEST(ToolDataCommands, ResultsListsALongFileRecordByRecordAcrossItsParts)
+{
+    const QByteArray original = resultsBytes();
+    QByteArray bytes = original;
+    const QStringList codes{QStringLiteral("12345"), QStringLiteral("1,2"), QStringLiteral("a\tb"),
+                            QStringLiteral("\"x"), QStringLiteral("関連")};
+    for (int i = 0; i < 70000; ++i) {
+        kz::ResultRecord r = kz::ResultRecord::make(kNow.addSecs(-37 * i), 1 + i % 4000, 1 + i % 35,
+                                                    i % 400, codes[(i / 7) % codes.size()]);
+        r.recordTime += (i % 3 - 1) * 0.4 / 86400.0;
+        bytes += r.encode();
+    }
+    writeResults(bytes);
+    for (const bool csv : {false, true}) {
+        SCOPED_TRACE(csv ? "csv" : "table");
+        QStringList args{QStringLiteral("results"), QStringLiteral("2")};
+        if (csv)
+            args << QStringLiteral("--csv");
+        const ToolRun r = runTool(args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QStringList rows = r.out.split(csv ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        const qint64 n = bytes.size() / 44;
+        ASSERT_EQ(rows.size(), n + 2) << "a heading, every record, and the end of the last line";
+        for (qint64 i = 0; i < n; i += (i < n - 70100 ? 997 : 1)) {
+            const kz::ResultRecord rec = kz::ResultRecord::decode(bytes.constData() + i * 44);
+            QString org = rec.orgCodeText().trimmed();
+            if (!csv)
+                org.replace(u'\t', u' ');
+            else if (org.contains(u',') || org.contains(u'"'))
+                org = u'"' + QString(org).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            const QStringList cells{QString::number(i + 1), kz::dates::isoDate(rec.recordDate),
+                                    kz::dates::isoTime(rec.recordTime), QString::number(rec.studentNumber),
+                                    QString::number(rec.level), QString::number(rec.resultTime), org};
+            ASSERT_EQ(rows[i + 1], cells.join(csv ? u',' : u'\t')) << "record " << i + 1;
+        }
+    }
+    writeResults(original);
 }
 
 struct UsageCase {

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
+#include <limits>
 
 namespace kz {
 
@@ -188,7 +190,7 @@ void FrmData::activate()
     } catch (const DataError& e) {
         told = e.text();
     }
-    rebuild();
+    reopen();
     if (!told.isEmpty())
         showMessage(this, MessageIcon::Warning, told);
     m_list->setFocus();
@@ -205,10 +207,39 @@ bool FrmData::editing() const
     return m_editing;
 }
 
+void FrmData::reopen()
+{
+    const ResultsFile file = m_session.resultsFile();
+    const FileLook look = FileLook::of(file.path());
+    if (!m_look || !look.onlyGrownSince(*m_look))
+        return rebuild();
+    m_rebuilding = true;
+    RecordStore::Window w;
+    try {
+        // From the last record listed on, to see that it still stands there.
+        w = file.readPart(std::max<qint64>(m_model->list().recordCount(), 1),
+                          std::numeric_limits<qint64>::max());
+    } catch (...) {
+        m_rebuilding = false;
+        throw;
+    }
+    const CommonData& common = m_session.config.common;
+    if (!m_model->extend(w, {m_session.roster, common.orgCode, common.orgText})) {
+        m_rebuilding = false;
+        return rebuild();
+    }
+    m_look = look;
+    // As after a new read, whether or not the model was reset: no current row, none selected.
+    m_list->selectionModel()->clearCurrentIndex();
+    m_list->viewport()->update();
+    shown(-1);
+}
+
 void FrmData::rebuild(int row)
 {
     m_rebuilding = true;
     const ResultsFile file = m_session.resultsFile();
+    const FileLook look = FileLook::of(file.path());
     RecordStore::Window w;
     try {
         w = file.readWindow(0);
@@ -218,6 +249,12 @@ void FrmData::rebuild(int row)
     }
     const CommonData& common = m_session.config.common;
     m_model->reset(std::move(w), {m_session.roster, common.orgCode, common.orgText});
+    m_look = look;
+    shown(row);
+}
+
+void FrmData::shown(int row)
+{
     const DataList& list = m_model->list();
     m_count->setText(recordCountText(list.recordCount()));
     m_empty->setVisible(list.rowCount() == 0);

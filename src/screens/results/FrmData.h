@@ -7,9 +7,11 @@
 
 #include "screens/kit/twipslayout.h"
 #include "screens/kit/screen.h"
+#include "results/filelook.h"
 #include "results/resultrecord.h"
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -61,6 +63,11 @@ private:
     void buildButtons();
     // Reads the file again and selects the row of `selectRow` (-1: none).
     void rebuild(int selectRow = -1);
+    // On opening: adds to the list what was appended since it was read when the file has only
+    // grown (FileLook), else rebuild().
+    void reopen();
+    // The count, the empty line and the selection (`row`, -1: none) of the list as it now is.
+    void shown(int row);
     // rebuild() from a button: an unreadable file is told, not thrown (false).
     bool rebuildOrSay();
     void selectRow(int row);
@@ -74,6 +81,7 @@ private:
     Session& m_session;
     twips::Layout m_layout;
     DataListModel* m_model = nullptr;
+    std::optional<FileLook> m_look; // of the file as the list holds it
     bool m_rebuilding = false;
     bool m_editing = false;
     qint64 m_number = 0;

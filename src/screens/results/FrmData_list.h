@@ -17,6 +17,10 @@ public:
 
     // Takes the records of a new read and what their rows need (the roster must outlive it).
     void reset(RecordStore::Window window, const DataRowContext& ctx);
+    // Adds the records of `window` appended since (DataList::extend); false, with nothing
+    // changed, when they do not follow those held. Without any, the model is not reset and the
+    // view is to repaint its rows.
+    bool extend(const RecordStore::Window& window, const DataRowContext& ctx);
     const DataList& list() const { return m_list; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

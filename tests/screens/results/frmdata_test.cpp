@@ -74,6 +74,7 @@ private slots:
     void theScrollBarsValueIsSavedKeepingTheRestOfTheRecord();
     void deletingAsksFirstAndSelectsTheRecordThatFollowed();
     void aRecordChangedOnAnotherPcIsRefusedAndTheListRebuilt();
+    void openedAgainItListsWhatOtherPcsAppendedAndCorrected();
     void aStudentOutsideTheRosterCanBeCorrected();
     void aMissingFileShowsAnEmptyListThatSaysSo();
     void exportsTheRecordsAndPrintsTheNotes();
@@ -182,6 +183,46 @@ void DataScreenTest::aRecordChangedOnAnotherPcIsRefusedAndTheListRebuilt()
     QVERIFY(!d.screen.editing());
     for (const NumberedRecord& n : d.records())
         QVERIFY(n.record.resultTime != 30);
+}
+
+void DataScreenTest::openedAgainItListsWhatOtherPcsAppendedAndCorrected()
+{
+    DataScreen d;
+    const ResultsFile file = d.room.session.resultsFile();
+    const auto sameAsAFreshScreen = [&](const QString& count) {
+        QCOMPARE(d.text(QStringLiteral("recordCount")), count);
+        FrmData fresh{d.room.session};
+        fresh.activate();
+        QCOMPARE(d.screen.model().rowCount(), fresh.model().rowCount());
+        for (int r = 0; r < fresh.model().rowCount(); ++r)
+            QCOMPARE(d.row(r), fresh.model().data(fresh.model().index(r), Qt::DisplayRole).toString());
+    };
+    // Nothing appended: no row current or selected, as after a new read, and the roster's names
+    // as they are now.
+    d.screen.openRow(2);
+    d.room.session.roster.names[1] = QStringLiteral("山田　花子          ");
+    d.screen.activate();
+    QCOMPARE(d.screen.selectedRow(), -1);
+    QVERIFY(!d.list->currentIndex().isValid());
+    QVERIFY(d.row(0).contains(QStringLiteral("山田　花子")));
+    sameAsAFreshScreen(QStringLiteral("総レコード数:6"));
+
+    file.appendRecord(2, 1, 77, kWednesday, QStringLiteral("12345"));
+    file.appendRecord(3, 0, 78, kWednesday, QStringLiteral("12345"));
+    d.screen.activate();
+    sameAsAFreshScreen(QStringLiteral("総レコード数:8"));
+    QVERIFY(d.row(5).contains(QStringLiteral("77")));
+
+    // Another PC corrects a record listed already (the file keeps its length) and appends one.
+    RecordEditor otherPc(d.room.session.store(), file.path());
+    const QString before = d.row(0);
+    ResultRecord corrected = d.records()[0].record;
+    corrected.resultTime = 33;
+    otherPc.change(1, d.records()[0].record, corrected, {QStringLiteral("pc2"), kWednesday, QStringLiteral("sensei2")});
+    file.appendRecord(1, 1, 79, kWednesday, QStringLiteral("12345"));
+    d.screen.activate();
+    sameAsAFreshScreen(QStringLiteral("総レコード数:9"));
+    QVERIFY(d.row(0) != before);
 }
 
 void DataScreenTest::aStudentOutsideTheRosterCanBeCorrected()
