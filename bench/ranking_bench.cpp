@@ -1,9 +1,14 @@
 // The browser's rankings of every level of a 35-level content for a school of 2000 students,
-// over a results file of 20000 records (the most the browser reads).
+// over a results file of 20000 records (the most the browser reads), against a floor of the
+// work no way of ranking avoids: every personal best looked up, each level's keys sorted and one
+// string of a row's length made per student.
 #include "bigschool.h"
+#include "ratios.h"
 #include "results/views.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 
 namespace {
@@ -36,12 +41,12 @@ struct BigSchool {
     MemoryStore store;
     ResultsFile file{store, QStringLiteral("成績累積データ1.dat")};
     ResultTables tables;
-    Roster roster = bench::bigSchoolRoster();
-    LevelTable levels = bench::bigSchoolLevels();
+    Roster roster = kz::bench::bigSchoolRoster();
+    LevelTable levels = kz::bench::bigSchoolLevels();
 
     BigSchool()
     {
-        store.bytes = bench::bigSchoolRecords(now);
+        store.bytes = kz::bench::bigSchoolRecords(now);
         countAttempts(tables, file, levels, now);
     }
 };
@@ -70,6 +75,28 @@ void BM_PointRankings35Levels2000Students(benchmark::State& state)
 {
     rankingView(state, RankingKind::CumulativePoints);
 }
+// The floor: per level, the 2000 best times gathered with their slots and sorted (as pairs, so
+// that no order of ties is to be kept), and 2000 strings of a row's 16 characters made and kept.
+void BM_RankingFloor35Levels2000Students(benchmark::State& state)
+{
+    BigSchool& s = school();
+    const QChar row[16] = {};
+    for (auto _ : state) {
+        std::vector<std::vector<QString>> lists(kz::bench::kLevels + 1);
+        for (int l = 1; l <= kz::bench::kLevels; ++l) {
+            std::vector<std::pair<int, int>> keys;
+            keys.reserve(kz::bench::kStudents);
+            for (int i = 0; i < s.roster.listed.size(); ++i)
+                keys.emplace_back(s.tables.personalBest(l, s.roster.listed[i].studentNumber), i);
+            std::sort(keys.begin(), keys.end());
+            lists[size_t(l)].reserve(keys.size());
+            for (const auto& k : keys)
+                lists[size_t(l)].emplace_back(row, 16);
+        }
+        benchmark::DoNotOptimize(lists);
+    }
+}
+
 void BM_PeriodView20000Records(benchmark::State& state)
 {
     BigSchool& s = school();
@@ -81,10 +108,23 @@ void BM_PeriodView20000Records(benchmark::State& state)
     }
 }
 
+BENCHMARK(BM_RankingFloor35Levels2000Students)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BestTimeRankings35Levels2000Students)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointRankings35Levels2000Students)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeriodView20000Records)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    school(); // the tables are counted before any timing starts
+    ::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("best-time rankings", "BM_BestTimeRankings35Levels2000Students",
+                   "BM_RankingFloor35Levels2000Students");
+    reporter.ratio("point rankings", "BM_PointRankings35Levels2000Students",
+                   "BM_RankingFloor35Levels2000Students");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,8 @@
 #include "fieldfile/text.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace kz {
 namespace {
@@ -175,8 +177,7 @@ LevelRanking rankWith(const ResultTables& tables, const std::vector<Person>& peo
             : Figures{kNoRecord, tables.totals(level, s)};
         items[i] = {sortKey(kind, figures[i].best, figures[i].totals), int(i)};
     }
-    rankingMergeSort(items);
-    rankingMergeSort(items);
+    rankingOrder(items);
 
     out.order.reserve(items.size());
     out.rows.reserve(items.size());
@@ -242,6 +243,41 @@ void rankingMergeSort(std::vector<SortItem>& items)
         return;
     std::vector<SortItem> left(items.size() / 2 + 1);
     sortRange(items.data(), left.data(), 0, items.size() - 1);
+}
+
+void rankingOrder(std::vector<SortItem>& items)
+{
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    const auto [lo, hi] = std::minmax_element(
+        items.begin(), items.end(),
+        [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
+    const std::uint64_t low = std::uint64_t(lo->key);
+    const std::uint64_t spread = std::uint64_t(hi->key) - low;
+    // A stable sort by the key's distance from the smallest, eight bits at a time from the
+    // lowest, for as many bytes as the spread of the keys has.
+    std::vector<SortItem> other(n);
+    SortItem* from = items.data();
+    SortItem* to = other.data();
+    for (int shift = 0; shift < 64 && (spread >> shift) != 0; shift += 8) {
+        const auto digit = [&](const SortItem& s) {
+            return size_t(((std::uint64_t(s.key) - low) >> shift) & 0xff);
+        };
+        std::array<size_t, 256> at{};
+        for (size_t i = 0; i < n; ++i)
+            ++at[digit(from[i])];
+        if (at[digit(from[0])] == n)
+            continue; // every key has the same byte here
+        size_t sum = 0;
+        for (size_t& c : at)
+            sum += std::exchange(c, sum);
+        for (size_t i = 0; i < n; ++i)
+            to[at[digit(from[i])]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + n, items.data());
 }
 
 int LevelRanking::rankOf(int student) const

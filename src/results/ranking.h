@@ -24,8 +24,14 @@ struct SortItem {
 };
 
 // The browser's merge sort: ascending by key; on equal keys the element of the right run comes
-// first. The rankings run it twice in a row, which decides the order of equal keys.
+// first. The rankings' order is that of two runs in a row, which decides the order of equal
+// keys; rankingOrder gives it without running this.
 void rankingMergeSort(std::vector<SortItem>& items);
+
+// The order the two runs of rankingMergeSort leave, in time linear in the items: ascending by
+// key, equal keys in the order they had before. (One run puts equal keys in the reverse of
+// their order, as the right run goes first at every merge; the second run reverses them back.)
+void rankingOrder(std::vector<SortItem>& items);
 
 // One row of a level's list as the screen shows it.
 struct ViewRow {

@@ -4,6 +4,7 @@
 #include "viewsfixture.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace kz {
@@ -70,6 +71,56 @@ TEST(MergeSortOrder, sortsManyKeysAscending)
     for (size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(items[i].key, keys[i]) << i;
 }
+
+// The rankings' order is worked out without the merge sort: it must leave the items exactly as
+// the merge sort's two runs do, ties included, over every spread of keys.
+struct OrderCase {
+    const char* name;
+    size_t count;
+    std::int64_t lowest;
+    std::int64_t highest;
+    std::int64_t multipleOf = 1; // keys rounded down to a multiple of this
+};
+
+class RankingOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(RankingOrder, leavesTheItemsAsTwoMergeSortsDo)
+{
+    const OrderCase& c = GetParam();
+    std::mt19937_64 gen(11);
+    std::uniform_int_distribution<std::int64_t> dist(c.lowest, c.highest);
+    std::vector<SortItem> items;
+    for (size_t i = 0; i < c.count; ++i)
+        items.push_back({dist(gen) / c.multipleOf * c.multipleOf, int(i)});
+    // Keys at both ends, so that the whole spread is used.
+    if (c.count >= 4) {
+        items[1].key = c.lowest;
+        items[c.count - 2].key = c.highest;
+    }
+    std::vector<SortItem> expected = items;
+    rankingMergeSort(expected);
+    rankingMergeSort(expected);
+    rankingOrder(items);
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_EQ(items[i].key, expected[i].key) << i;
+        ASSERT_EQ(items[i].item, expected[i].item) << i;
+    }
+}
+
+constexpr std::int64_t kWide = std::numeric_limits<std::int64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RankingOrder,
+    testing::Values(OrderCase{"empty", 0, 0, 0}, OrderCase{"one", 1, 5, 5},
+                    OrderCase{"allEqual", 300, 7, 7},
+                    OrderCase{"bestTimesWithManyTies", 2000, 20, 99999},
+                    OrderCase{"fewDistinctKeys", 2000, 98, 101},
+                    OrderCase{"keysJustOverOneByteApart", 500, 1000, 1300},
+                    OrderCase{"keysThatShareTheirLowestByte", 2000, 0, 1 << 20, 256},
+                    OrderCase{"negativeAndPositivePointKeys", 2000, -5000000, 1000000},
+                    OrderCase{"theWholeRangeOfKeys", 1500, -kWide - 1, kWide}),
+    kz::test::ByName());
 
 // ---- rankings -----------------------------------------------------------------------------
 
