@@ -7,6 +7,7 @@
 #include "platform/filelock.h"
 #include "results/pending.h"
 #include "results/recordedit.h"
+#include "settings/frequencies.h"
 #include "settings/leveleditor.h"
 #include "testtree.h"
 #include "worksheet/cataloguefile.h"
@@ -91,6 +92,21 @@ QString readResults(Shared& s)
     return messageOf([&] { ResultsFile(store, s.results + QStringLiteral("成績累積データ1.dat")).readAll(); });
 }
 
+// A part of the file at a time, as kanrenzu-tool results and the data screen's reopening read it.
+QString readResultsInParts(Shared& s)
+{
+    PosixRecordStore store(false);
+    return messageOf([&] { ResultsFile(store, s.results + QStringLiteral("成績累積データ1.dat")).readPart(1, 1); });
+}
+
+// The level settings editor's figures, kept across appends.
+QString countFrequencies(Shared& s)
+{
+    PosixRecordStore store(false);
+    FrequencyCache cache;
+    return messageOf([&] { cache.of(ResultsFile(store, s.results + QStringLiteral("成績累積データ1.dat"))); });
+}
+
 QString appendResult(Shared& s)
 {
     PosixRecordStore store(false);
@@ -172,6 +188,8 @@ struct Use {
 
 const Use kUses[] = {
     {"results_file_read", "results", "成績累積データ1.dat", readResults},
+    {"results_file_read_in_parts", "results", "成績累積データ1.dat", readResultsInParts},
+    {"results_file_frequencies", "results", "成績累積データ1.dat", countFrequencies},
     {"results_file_append", "results", "成績累積データ1.dat", appendResult},
     {"results_file_correction", "results", "成績累積データ1.dat", correctRecord},
     {"rewrite_file_correction", "results", "成績累積データtemp.dat", correctRecord},
