@@ -85,10 +85,10 @@ bool DataList::extend(const RecordStore::Window& window)
 void DataList::indexFrom(qint64 index)
 {
     const qint64 n = m_bytes.size() / kSize;
-    // A whole read reserves its rows at once; the few appended later grow the list as it goes,
-    // never copied whole for each one.
+    // A whole read reserves its rows at once, with room for those other PCs append while the
+    // screen lives (memory only as it is used), so that an append never copies the index.
     if (index == 0)
-        m_rows.reserve(size_t(n));
+        m_rows.reserve(size_t(n + n / 8 + 1024));
     const char* p = m_bytes.constData();
     for (qint64 i = index; i < n; ++i)
         if (qFromLittleEndian<qint16>(p + i * kSize + kLevelOffset) != 0)
