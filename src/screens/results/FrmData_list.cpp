@@ -61,12 +61,16 @@ void RowTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(opt.font);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-    const QFontMetrics metrics(opt.font);
-    QString text = opt.text;
-    if (metrics.horizontalAdvance(text) > textRect.width())
-        text = metrics.elidedText(text, opt.textElideMode, textRect.width());
-    painter->drawText(textRect, int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) | Qt::TextSingleLine,
-                      text);
+    const QStaticText& text = laidOut(opt.text, opt.font);
+    const QSizeF size = text.size();
+    if (size.width() <= textRect.width()) {
+        const QRect at = QStyle::alignedRect(opt.direction, opt.displayAlignment, size.toSize(), textRect);
+        painter->drawStaticText(at.topLeft(), text);
+    } else {
+        const QFontMetrics metrics(opt.font);
+        painter->drawText(textRect, int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) | Qt::TextSingleLine,
+                          metrics.elidedText(opt.text, opt.textElideMode, textRect.width()));
+    }
 
     if (opt.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -77,6 +81,21 @@ void RowTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
     painter->restore();
+}
+
+const QStaticText& RowTextDelegate::laidOut(const QString& text, const QFont& font) const
+{
+    if (font != m_font) {
+        m_texts.clear();
+        m_font = font;
+    }
+    if (const QStaticText* kept = m_texts.object(text))
+        return *kept;
+    auto* laid = new QStaticText(text);
+    laid->setTextFormat(Qt::PlainText);
+    laid->prepare(QTransform(), font);
+    m_texts.insert(text, laid);
+    return *laid;
 }
 
 FixedRowListView::FixedRowListView(QWidget* parent) : QListView(parent)
@@ -141,7 +160,7 @@ void FixedRowListView::updateGeometries()
     vertical->setPageStep(whole);
     vertical->setRange(0, std::max(0, rows() - whole));
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    horizontal->setSingleStep(std::max(1, m_hintWidth)); // a row's width, as a list of uniform items steps
     horizontal->setPageStep(viewport()->width());
     horizontal->setRange(0, rows() > 0 ? std::max(0, m_hintWidth - viewport()->width()) : 0);
     QAbstractItemView::updateGeometries();

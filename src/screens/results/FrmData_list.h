@@ -8,7 +8,10 @@
 #include "results/datalist.h"
 
 #include <QAbstractListModel>
+#include <QCache>
+#include <QFont>
 #include <QListView>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <optional>
 
@@ -36,12 +39,20 @@ private:
 };
 
 // Draws a row as the style draws a list item of text alone (its panel, its text elided at the
-// right, its focus frame), laying the text out once where the style lays it out for every part.
+// right, its focus frame), laying the text out once where the style lays it out for every part,
+// and keeping the laid out text of the rows painted lately, so that a row painted again (a
+// selection, a focus change) is not laid out again.
 class RowTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const QStaticText& laidOut(const QString& text, const QFont& font) const;
+
+    mutable QCache<QString, QStaticText> m_texts{256};
+    mutable QFont m_font; // of the texts kept
 };
 
 // A list view whose rows all have the height of one row's size hint (taken from the last row,
