@@ -33,6 +33,8 @@ public:
     // (from the first when there was none; ResultsFile::readPart). False, with the list as it
     // was, when that record no longer stands there.
     bool extend(const RecordStore::Window& window);
+    // How many rows extend(window) would list; nullopt when it would refuse the window.
+    std::optional<int> rowsAddedBy(const RecordStore::Window& window) const;
 
     // Whole records in the file ("総レコード数"), listed or not.
     qint64 recordCount() const { return m_count; }
@@ -48,6 +50,8 @@ public:
 
 private:
     void indexFrom(qint64 index); // lists the records of m_bytes from `index` on
+    // The bytes of `window` that extend() would add; nullopt when they do not follow those held.
+    std::optional<QByteArrayView> appendedPart(const RecordStore::Window& window) const;
 
     QByteArray m_bytes;
     qint64 m_first = 1;
