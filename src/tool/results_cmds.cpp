@@ -326,7 +326,8 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
     if (p.has(QStringLiteral("--period")))
         request.period = numberArgument(p.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
     const int student = studentOption(p);
-    ContentData data(o, content, true, err);
+    // The views the command offers list records: none of them needs the aggregates.
+    ContentData data(o, content, false, err);
     const ViewInputs in{data.tables, data.roster, data.levels, student};
     const BrowserView view = buildView(request, in, *data.file, o.now);
     writeRow(out, {QStringLiteral("level"), QStringLiteral("row")});

@@ -1,0 +1,334 @@
+// kanrenzu-tool summary, ranking and view against the sqlite3 command answering the same
+// question over the same rows: the demonstration tree with a results file of 1,000,000 records
+// (millionrecords.h), loaded once into an sqlite database with the level table and the roster
+// the tool uses (not timed). Each command runs as a program of its own, the tool's and
+// sqlite3's turn about, and the median wall time of each (process start included) is compared.
+// The answers are compared row for row once, cells split at spaces (the column widths are the
+// tool's; the numbers and names must be the same).
+//
+// Needs the sqlite3 command (apt-get install -y sqlite3); run bench/sqlite_compare.sh.
+
+#include "config/configuration.h"
+#include "fieldfile/dates.h"
+#include "results/views.h"
+#include "roster/roster.h"
+#include "visit/visit.h"
+#include "worksheet/catalogue.h"
+
+#include "millionrecords.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kz;
+
+constexpr int kRuns = 11;
+constexpr int kStudent = 5;   // on the demonstration roster and in the file
+constexpr int kLevel = 1;
+constexpr qint64 kWindow = 20000; // the records the tables and the period view fold
+
+// Runs `argv` with its standard output going to `outPath`; milliseconds of wall time.
+double runTimed(const QStringList& args, const QString& outPath)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& a : bytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray out = QFile::encodeName(outPath);
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (%d)\n", argv[0], status);
+        std::exit(1);
+    }
+    return ms;
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+QString sqlText(const QString& s)
+{
+    QString q = s;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+// The database: the records with their numbers, the content's level table and every student the
+// roster names (the listed ones with their slot).
+void loadDatabase(const QString& db, const QString& recordsPath, const LevelTable& levels, const Roster& roster,
+                  const QString& work)
+{
+    const QString csv = work + QStringLiteral("/records.csv");
+    {
+        QFile in(recordsPath);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        QFile out(csv);
+        out.open(QIODevice::WriteOnly);
+        QByteArray text;
+        char line[160];
+        const qint64 n = bytes.size() / ResultRecord::kSize;
+        for (qint64 i = 0; i < n; ++i) {
+            const ResultRecord r = ResultRecord::decode(bytes.constData() + i * ResultRecord::kSize);
+            const int len = std::snprintf(line, sizeof line, "%lld,%.17g,%.17g,%d,%d,%d\n", (long long)(i + 1),
+                                          r.recordDate, r.recordTime, int(r.studentNumber), int(r.level),
+                                          int(r.resultTime));
+            text.append(line, len);
+        }
+        out.write(text);
+    }
+    QString sql = QStringLiteral(
+        "CREATE TABLE r(id INTEGER PRIMARY KEY, d REAL, t REAL, s INTEGER, l INTEGER, rt INTEGER);\n"
+        ".import --csv '%1' r\n"
+        "CREATE TABLE lv(l INTEGER PRIMARY KEY, target INTEGER, mult REAL, judge REAL, ban REAL,\n"
+        "  clearPoints INTEGER, clearCount INTEGER, banCount INTEGER, banPoints INTEGER);\n"
+        "CREATE TABLE st(s INTEGER PRIMARY KEY, name TEXT, grade INTEGER, slot INTEGER);\n"
+        "BEGIN;\n")
+                      .arg(csv);
+    for (int l = 1; l <= levels.levelCount; ++l) {
+        const LevelSetting& s = levels.level(l).setting;
+        sql += QStringLiteral("INSERT INTO lv VALUES(%1,%2,%3,%4,%5,%6,%7,%8,%9);\n")
+                   .arg(l)
+                   .arg(s.targetTime)
+                   .arg(number(s.multiplier), number(s.judgeDays), number(s.banDays))
+                   .arg(s.clearPoints)
+                   .arg(s.clearCount)
+                   .arg(s.banCount)
+                   .arg(s.banPoints);
+    }
+    for (int s = 0; s <= kMaxStudent; ++s) {
+        if (!roster.knows(s))
+            continue;
+        int slot = 0;
+        for (int i = 0; i < roster.listed.size() && slot == 0; ++i)
+            if (roster.listed[i].studentNumber == s)
+                slot = i + 1;
+        sql += QStringLiteral("INSERT INTO st VALUES(%1,%2,%3,%4);\n")
+                   .arg(s)
+                   .arg(sqlText(roster.rosterName(s)))
+                   .arg(roster.gradeOf(s))
+                   .arg(slot ? QString::number(slot) : QStringLiteral("NULL"));
+    }
+    sql += QStringLiteral("COMMIT;\n");
+    const QString script = work + QStringLiteral("/load.sql");
+    QFile f(script);
+    f.open(QIODevice::WriteOnly);
+    f.write(sql.toUtf8());
+    f.close();
+    QProcess p;
+    p.setStandardInputFile(script);
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), db});
+    p.waitForFinished(600000);
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "loading the database failed: %s\n", p.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+// The records the tables fold (the last 20000, an attempt of a student 1-5000 on a level 1-35
+// with a plausible date and time), with their points by the level's settings.
+QString pointsOfWindow(const QString& where)
+{
+    return QStringLiteral(
+               "w AS (SELECT id, l, d, s, rt FROM r WHERE id > (SELECT max(id) FROM r) - %1 %2\n"
+               "  AND l BETWEEN 1 AND 35 AND s BETWEEN 1 AND 5000 AND d BETWEEN 0 AND 2958465\n"
+               "  AND t >= 0 AND t < 1 AND rt >= 0),\n"
+               "x AS (SELECT w.id, w.l, w.d, w.s, w.rt, lv.target, lv.mult, lv.judge, lv.ban,\n"
+               "  min(1.0, (lv.target - w.rt) * 1.0 / lv.target) AS x FROM w JOIN lv ON lv.l = w.l),\n"
+               "p AS (SELECT id, l, d, s, rt, judge, ban, (rt < 5000) AS fin,\n"
+               "  max(-1000000, min(1000000, floor((CASE WHEN rt > 99997 OR target <= 0 THEN 0\n"
+               "    WHEN rt <= target THEN CAST(x * x * x * 50 + 5 + 1e-9 AS INTEGER)\n"
+               "    WHEN rt < 2 * target THEN 4 WHEN rt < 10 * target THEN 1 ELSE 0 END) * mult + 1e-9))) AS pts\n"
+               "  FROM x)\n")
+        .arg(kWindow)
+        .arg(where);
+}
+
+// A roster student's mark (or the current student's) and name cut to five characters.
+QString markName(const QString& s, const QString& grade, const QString& name)
+{
+    return QStringLiteral("CASE WHEN %1 = %2 THEN '●' WHEN %3 BETWEEN 1 AND 9 THEN substr('①②③④⑤⑥ⅠⅡⅢ', %3, 1)"
+                          " ELSE '　' END || substr(trim(coalesce(%4, ''), ' ' || char(9)) || '　　　　　', 1, 5)")
+        .arg(s)
+        .arg(kStudent)
+        .arg(grade, name);
+}
+
+struct Question {
+    const char* name;
+    QStringList toolArgs;
+    QString sql;
+};
+
+// The answer's rows, each a list of cells, each cell split at spaces; the tool's header left out.
+QList<QStringList> normalised(const QString& path, bool header)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (header && !lines.isEmpty())
+        lines.removeFirst();
+    QList<QStringList> rows;
+    for (const QString& line : lines) {
+        QStringList cells;
+        for (const QString& cell : line.split(u'\t'))
+            cells << cell.split(u' ', Qt::SkipEmptyParts).join(u' ');
+        rows << cells;
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString tool = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (tool.isEmpty() || source.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_sqlite_compare KANRENZU-TOOL SOURCE-FOLDER\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/demo");
+    QProcess install;
+    install.start(QStringLiteral("bash"), {source + QStringLiteral("/scripts/install-demo.sh"), root});
+    install.waitForFinished(120000);
+    if (install.exitCode() != 0) {
+        std::fprintf(stderr, "install-demo.sh failed\n");
+        return 1;
+    }
+    const QString appFolder = root + QStringLiteral("/関連図/");
+    const QString results = root + QStringLiteral("/共有/関連図/成績累積データ1.dat");
+    {
+        bench::Fixture f;
+        QFile::remove(results);
+        if (!QFile::copy(f.path, results))
+            return 1;
+    }
+    const QDateTime now = bench::kNow;
+    const Configuration config = loadConfiguration(appFolder);
+    const LevelTable levels = Visit::preparedLevels(config.paths, readCatalogueForSelection(config.paths), 1);
+    const Roster roster = readRoster(config.paths.rosterFile(), config.common, now.date());
+    const QString db = dir.path() + QStringLiteral("/results.db");
+    loadDatabase(db, results, levels, roster, dir.path());
+
+    const double nowValue = dates::fromDateTime(now);
+    const double today = dates::fromDate(now.date());
+    const QString nowText = now.toString(Qt::ISODate);
+    const QString todayTest = QStringLiteral("(d >= %1 AND d < %2)").arg(number(today), number(today + 1));
+
+    const QString summarySql =
+        QStringLiteral("WITH ") + pointsOfWindow(QStringLiteral("AND s = %1").arg(kStudent))
+        + QStringLiteral(
+              ", a AS (SELECT lv.l AS l, lv.clearPoints AS cp, lv.clearCount AS cc, lv.banCount AS bc,\n"
+              "  lv.banPoints AS bp,\n"
+              "  coalesce(sum(fin * %1), 0) AS tc, coalesce(sum(CASE WHEN %1 THEN pts ELSE 0 END), 0) AS tpts,\n"
+              "  coalesce(sum(fin * (d > %2 - p.judge)), 0) AS pc,\n"
+              "  coalesce(sum(CASE WHEN d > %2 - p.judge THEN pts ELSE 0 END), 0) AS ppts,\n"
+              "  coalesce(sum(fin * (d > %2 - p.ban)), 0) AS nc,\n"
+              "  coalesce(sum(CASE WHEN d > %2 - p.ban THEN pts ELSE 0 END), 0) AS npts,\n"
+              "  coalesce(sum(fin), 0) AS ac, coalesce(sum(pts), 0) AS apts, coalesce(min(rt), 99999) AS best\n"
+              "  FROM lv LEFT JOIN p ON p.l = lv.l GROUP BY lv.l)\n"
+              "SELECT l, tc, tpts, pc, ppts, nc, npts, ac, apts, best, (pc >= cc AND ppts >= cp),\n"
+              "  ((bc != 0 AND nc >= bc) OR (bp != 0 AND npts >= bp)) FROM a ORDER BY l;")
+              .arg(todayTest, number(nowValue));
+
+    const QString rankingSql =
+        QStringLiteral("WITH ") + pointsOfWindow(QStringLiteral("AND l = %1").arg(kLevel))
+        + QStringLiteral(
+              ", a AS (SELECT s, sum(pts) AS total, sum(CASE WHEN %1 THEN pts ELSE 0 END) AS tp FROM p GROUP BY s),\n"
+              "k AS (SELECT st.slot, st.s, st.name, st.grade, coalesce(a.total, 0) AS total,\n"
+              "  coalesce(a.tp, 0) AS tp FROM st LEFT JOIN a ON a.s = st.s WHERE st.slot IS NOT NULL)\n"
+              "SELECT printf('%2d', RANK() OVER (ORDER BY total DESC)) || %2 || printf('%3d/%5d', tp, total)\n"
+              "FROM k ORDER BY 1000000 - 1000 * total - tp, slot;")
+              .arg(todayTest, markName(QStringLiteral("k.s"), QStringLiteral("grade"), QStringLiteral("name")));
+
+    // The period view of the last 30 days: the records of the window that a list can show (any
+    // student 0-5000, a level of the content), in file order within each level.
+    const QString viewSql =
+        QStringLiteral(
+            "SELECT w.l, CASE WHEN rt >= 90000 THEN '    　' ELSE printf('%4d秒', rt) END || ' '\n"
+            "  || strftime('%m/%d', d + 2415018.5) || %1 || printf('%3d',\n"
+            "  CASE WHEN rt > 99997 OR target <= 0 THEN 0\n"
+            "    WHEN rt <= target THEN CAST(x * x * x * 50 + 5 + 1e-9 AS INTEGER)\n"
+            "    WHEN rt < 2 * target THEN 4 WHEN rt < 10 * target THEN 1 ELSE 0 END)\n"
+            "FROM (SELECT r.*, lv.target, min(1.0, (lv.target - r.rt) * 1.0 / lv.target) AS x FROM r\n"
+            "  JOIN lv ON lv.l = r.l WHERE r.id > (SELECT max(id) FROM r) - %2\n"
+            "  AND r.s BETWEEN 0 AND 5000 AND r.d BETWEEN 0 AND 2958465 AND r.t >= 0 AND r.t < 1 AND r.rt >= 0\n"
+            "  AND r.d > %3) AS w LEFT JOIN st ON st.s = w.s ORDER BY w.l, w.id;")
+            .arg(markName(QStringLiteral("w.s"), QStringLiteral("st.grade"), QStringLiteral("st.name")))
+            .arg(kWindow)
+            .arg(number(periodCutoff(3, now)));
+
+    const QStringList global{tool, QStringLiteral("--app-folder"), appFolder, QStringLiteral("--now"), nowText};
+    const QString student = QString::number(kStudent);
+    const Question questions[] = {
+        {"summary", global + QStringList{QStringLiteral("summary"), QStringLiteral("1"), student}, summarySql},
+        {"ranking", global + QStringList{QStringLiteral("ranking"), QStringLiteral("1"), QString::number(kLevel),
+                                         QStringLiteral("points"), QStringLiteral("--student"), student},
+         rankingSql},
+        {"view", global + QStringList{QStringLiteral("view"), QStringLiteral("1"), QStringLiteral("period"),
+                                      QStringLiteral("--student"), student},
+         viewSql},
+    };
+    bool allSame = true;
+    for (const Question& q : questions) {
+        const QStringList sqlite{QStringLiteral("sqlite3"), QStringLiteral("-readonly"), QStringLiteral("-batch"),
+                                 QStringLiteral("-tabs"), db, q.sql};
+        const QString toolOut = dir.path() + QStringLiteral("/tool.txt");
+        const QString sqlOut = dir.path() + QStringLiteral("/sqlite.txt");
+        std::vector<double> toolMs, sqlMs;
+        for (int i = 0; i < kRuns; ++i) {
+            toolMs.push_back(runTimed(q.toolArgs, i == 0 ? toolOut : QStringLiteral("/dev/null")));
+            sqlMs.push_back(runTimed(sqlite, i == 0 ? sqlOut : QStringLiteral("/dev/null")));
+        }
+        const QList<QStringList> a = normalised(toolOut, true);
+        const QList<QStringList> b = normalised(sqlOut, false);
+        const bool same = a == b && !a.isEmpty();
+        allSame = allSame && same;
+        if (!same) {
+            for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+                const QString x = i < a.size() ? a[i].join(u'|') : QStringLiteral("(none)");
+                const QString y = i < b.size() ? b[i].join(u'|') : QStringLiteral("(none)");
+                if (x != y) {
+                    std::printf("%s: row %lld differs:\n  tool   %s\n  sqlite %s\n", q.name, (long long)i + 1,
+                                x.toUtf8().constData(), y.toUtf8().constData());
+                    break;
+                }
+            }
+        }
+        std::nth_element(toolMs.begin(), toolMs.begin() + kRuns / 2, toolMs.end());
+        std::nth_element(sqlMs.begin(), sqlMs.begin() + kRuns / 2, sqlMs.end());
+        const double t = toolMs[kRuns / 2], s = sqlMs[kRuns / 2];
+        std::printf("%-8s kanrenzu-tool %6.1f ms = %.2f x sqlite3 %6.1f ms (medians of %d; %lld rows, %s)\n", q.name,
+                    t, t / s, s, kRuns, (long long)a.size(), same ? "the same answer" : "DIFFERENT ANSWERS");
+    }
+    return allSame ? 0 : 1;
+}
