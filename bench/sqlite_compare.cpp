@@ -6,7 +6,9 @@
 // The answers are compared row for row once, cells split at spaces (the column widths are the
 // tool's; the numbers and names must be the same).
 //
-// Needs the sqlite3 command (apt-get install -y sqlite3); run bench/sqlite_compare.sh.
+// Needs the sqlite3 command (apt-get install -y sqlite3); run bench/sqlite_compare.sh. Given
+// more than one kanrenzu-tool (another build's, say), it times each against the same sqlite3
+// runs.
 
 #include "config/configuration.h"
 #include "fieldfile/dates.h"
@@ -152,33 +154,40 @@ void loadDatabase(const QString& db, const QString& recordsPath, const LevelTabl
     }
 }
 
+// The base points of a result time `rt` against the level's `target` (x: how much under it).
+const QString kBaseSql = QStringLiteral(
+    "CASE WHEN rt > 99997 OR target <= 0 THEN 0\n"
+    "    WHEN rt <= target THEN CAST(x * x * x * 50 + 5 + 1e-9 AS INTEGER)\n"
+    "    WHEN rt < 2 * target THEN 4 WHEN rt < 10 * target THEN 1 ELSE 0 END");
+
 // The records the tables fold (the last 20000, an attempt of a student 1-5000 on a level 1-35
 // with a plausible date and time), with their points by the level's settings.
 QString pointsOfWindow(const QString& where)
 {
     return QStringLiteral(
-               "w AS (SELECT id, l, d, s, rt FROM r WHERE id > (SELECT max(id) FROM r) - %1 %2\n"
+               "w AS (SELECT id, l, d, s, rt FROM r WHERE id > (SELECT max(id) FROM r) - {WINDOW} {WHERE}\n"
                "  AND l BETWEEN 1 AND 35 AND s BETWEEN 1 AND 5000 AND d BETWEEN 0 AND 2958465\n"
                "  AND t >= 0 AND t < 1 AND rt >= 0),\n"
                "x AS (SELECT w.id, w.l, w.d, w.s, w.rt, lv.target, lv.mult, lv.judge, lv.ban,\n"
                "  min(1.0, (lv.target - w.rt) * 1.0 / lv.target) AS x FROM w JOIN lv ON lv.l = w.l),\n"
                "p AS (SELECT id, l, d, s, rt, judge, ban, (rt < 5000) AS fin,\n"
-               "  max(-1000000, min(1000000, floor((CASE WHEN rt > 99997 OR target <= 0 THEN 0\n"
-               "    WHEN rt <= target THEN CAST(x * x * x * 50 + 5 + 1e-9 AS INTEGER)\n"
-               "    WHEN rt < 2 * target THEN 4 WHEN rt < 10 * target THEN 1 ELSE 0 END) * mult + 1e-9))) AS pts\n"
+               "  CAST(max(-1000000, min(1000000, floor(({BASE}) * mult + 1e-9))) AS INTEGER) AS pts\n"
                "  FROM x)\n")
-        .arg(kWindow)
-        .arg(where);
+        .replace(QStringLiteral("{WINDOW}"), QString::number(kWindow))
+        .replace(QStringLiteral("{WHERE}"), where)
+        .replace(QStringLiteral("{BASE}"), kBaseSql);
 }
 
 // A roster student's mark (or the current student's) and name cut to five characters.
 QString markName(const QString& s, const QString& grade, const QString& name)
 {
-    return QStringLiteral("CASE WHEN %1 = %2 THEN '●' WHEN %3 BETWEEN 1 AND 9 THEN substr('①②③④⑤⑥ⅠⅡⅢ', %3, 1)"
-                          " ELSE '　' END || substr(trim(coalesce(%4, ''), ' ' || char(9)) || '　　　　　', 1, 5)")
-        .arg(s)
-        .arg(kStudent)
-        .arg(grade, name);
+    return QStringLiteral("CASE WHEN {S} = {CURRENT} THEN '●' WHEN {GRADE} BETWEEN 1 AND 9"
+                          " THEN substr('①②③④⑤⑥ⅠⅡⅢ', {GRADE}, 1) ELSE '　' END"
+                          " || substr(trim(coalesce({NAME}, ''), ' ' || char(9)) || '　　　　　', 1, 5)")
+        .replace(QStringLiteral("{S}"), s)
+        .replace(QStringLiteral("{CURRENT}"), QString::number(kStudent))
+        .replace(QStringLiteral("{GRADE}"), grade)
+        .replace(QStringLiteral("{NAME}"), name);
 }
 
 struct Question {
@@ -209,12 +218,14 @@ QList<QStringList> normalised(const QString& path, bool header)
 
 int main(int argc, char** argv)
 {
-    const QString tool = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (tool.isEmpty() || source.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_sqlite_compare KANRENZU-TOOL SOURCE-FOLDER\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_sqlite_compare SOURCE-FOLDER KANRENZU-TOOL [ANOTHER-KANRENZU-TOOL...]\n");
         return 2;
     }
+    const QString source = QString::fromLocal8Bit(argv[1]);
+    QStringList tools;
+    for (int i = 2; i < argc; ++i)
+        tools << QString::fromLocal8Bit(argv[i]);
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/demo");
     QProcess install;
@@ -249,45 +260,47 @@ int main(int argc, char** argv)
         + QStringLiteral(
               ", a AS (SELECT lv.l AS l, lv.clearPoints AS cp, lv.clearCount AS cc, lv.banCount AS bc,\n"
               "  lv.banPoints AS bp,\n"
-              "  coalesce(sum(fin * %1), 0) AS tc, coalesce(sum(CASE WHEN %1 THEN pts ELSE 0 END), 0) AS tpts,\n"
-              "  coalesce(sum(fin * (d > %2 - p.judge)), 0) AS pc,\n"
-              "  coalesce(sum(CASE WHEN d > %2 - p.judge THEN pts ELSE 0 END), 0) AS ppts,\n"
-              "  coalesce(sum(fin * (d > %2 - p.ban)), 0) AS nc,\n"
-              "  coalesce(sum(CASE WHEN d > %2 - p.ban THEN pts ELSE 0 END), 0) AS npts,\n"
+              "  coalesce(sum(fin * {TODAY}), 0) AS tc, coalesce(sum(CASE WHEN {TODAY} THEN pts ELSE 0 END), 0) AS tpts,\n"
+              "  coalesce(sum(fin * (d > {NOW} - p.judge)), 0) AS pc,\n"
+              "  coalesce(sum(CASE WHEN d > {NOW} - p.judge THEN pts ELSE 0 END), 0) AS ppts,\n"
+              "  coalesce(sum(fin * (d > {NOW} - p.ban)), 0) AS nc,\n"
+              "  coalesce(sum(CASE WHEN d > {NOW} - p.ban THEN pts ELSE 0 END), 0) AS npts,\n"
               "  coalesce(sum(fin), 0) AS ac, coalesce(sum(pts), 0) AS apts, coalesce(min(rt), 99999) AS best\n"
               "  FROM lv LEFT JOIN p ON p.l = lv.l GROUP BY lv.l)\n"
               "SELECT l, tc, tpts, pc, ppts, nc, npts, ac, apts, best, (pc >= cc AND ppts >= cp),\n"
               "  ((bc != 0 AND nc >= bc) OR (bp != 0 AND npts >= bp)) FROM a ORDER BY l;")
-              .arg(todayTest, number(nowValue));
+              .replace(QStringLiteral("{TODAY}"), todayTest)
+              .replace(QStringLiteral("{NOW}"), number(nowValue));
 
     const QString rankingSql =
         QStringLiteral("WITH ") + pointsOfWindow(QStringLiteral("AND l = %1").arg(kLevel))
         + QStringLiteral(
-              ", a AS (SELECT s, sum(pts) AS total, sum(CASE WHEN %1 THEN pts ELSE 0 END) AS tp FROM p GROUP BY s),\n"
+              ", a AS (SELECT s, sum(pts) AS total, sum(CASE WHEN {TODAY} THEN pts ELSE 0 END) AS tp FROM p GROUP BY s),\n"
               "k AS (SELECT st.slot, st.s, st.name, st.grade, coalesce(a.total, 0) AS total,\n"
               "  coalesce(a.tp, 0) AS tp FROM st LEFT JOIN a ON a.s = st.s WHERE st.slot IS NOT NULL)\n"
-              "SELECT printf('%2d', RANK() OVER (ORDER BY total DESC)) || %2 || printf('%3d/%5d', tp, total)\n"
+              "SELECT printf('%2d', RANK() OVER (ORDER BY total DESC)) || {MARKNAME} || printf('%3d/%5d', tp, total)\n"
               "FROM k ORDER BY 1000000 - 1000 * total - tp, slot;")
-              .arg(todayTest, markName(QStringLiteral("k.s"), QStringLiteral("grade"), QStringLiteral("name")));
+              .replace(QStringLiteral("{TODAY}"), todayTest)
+              .replace(QStringLiteral("{MARKNAME}"),
+                       markName(QStringLiteral("k.s"), QStringLiteral("grade"), QStringLiteral("name")));
 
     // The period view of the last 30 days: the records of the window that a list can show (any
     // student 0-5000, a level of the content), in file order within each level.
     const QString viewSql =
         QStringLiteral(
             "SELECT w.l, CASE WHEN rt >= 90000 THEN '    　' ELSE printf('%4d秒', rt) END || ' '\n"
-            "  || strftime('%m/%d', d + 2415018.5) || %1 || printf('%3d',\n"
-            "  CASE WHEN rt > 99997 OR target <= 0 THEN 0\n"
-            "    WHEN rt <= target THEN CAST(x * x * x * 50 + 5 + 1e-9 AS INTEGER)\n"
-            "    WHEN rt < 2 * target THEN 4 WHEN rt < 10 * target THEN 1 ELSE 0 END)\n"
+            "  || strftime('%m/%d', d + 2415018.5) || {MARKNAME} || printf('%3d', {BASE})\n"
             "FROM (SELECT r.*, lv.target, min(1.0, (lv.target - r.rt) * 1.0 / lv.target) AS x FROM r\n"
-            "  JOIN lv ON lv.l = r.l WHERE r.id > (SELECT max(id) FROM r) - %2\n"
+            "  JOIN lv ON lv.l = r.l WHERE r.id > (SELECT max(id) FROM r) - {WINDOW}\n"
             "  AND r.s BETWEEN 0 AND 5000 AND r.d BETWEEN 0 AND 2958465 AND r.t >= 0 AND r.t < 1 AND r.rt >= 0\n"
-            "  AND r.d > %3) AS w LEFT JOIN st ON st.s = w.s ORDER BY w.l, w.id;")
-            .arg(markName(QStringLiteral("w.s"), QStringLiteral("st.grade"), QStringLiteral("st.name")))
-            .arg(kWindow)
-            .arg(number(periodCutoff(3, now)));
+            "  AND r.d > {CUTOFF}) AS w LEFT JOIN st ON st.s = w.s ORDER BY w.l, w.id;")
+            .replace(QStringLiteral("{MARKNAME}"),
+                     markName(QStringLiteral("w.s"), QStringLiteral("st.grade"), QStringLiteral("st.name")))
+            .replace(QStringLiteral("{BASE}"), kBaseSql)
+            .replace(QStringLiteral("{WINDOW}"), QString::number(kWindow))
+            .replace(QStringLiteral("{CUTOFF}"), number(periodCutoff(3, now)));
 
-    const QStringList global{tool, QStringLiteral("--app-folder"), appFolder, QStringLiteral("--now"), nowText};
+    const QStringList global{QStringLiteral("--app-folder"), appFolder, QStringLiteral("--now"), nowText};
     const QString student = QString::number(kStudent);
     const Question questions[] = {
         {"summary", global + QStringList{QStringLiteral("summary"), QStringLiteral("1"), student}, summarySql},
@@ -302,19 +315,28 @@ int main(int argc, char** argv)
     for (const Question& q : questions) {
         const QStringList sqlite{QStringLiteral("sqlite3"), QStringLiteral("-readonly"), QStringLiteral("-batch"),
                                  QStringLiteral("-tabs"), db, q.sql};
-        const QString toolOut = dir.path() + QStringLiteral("/tool.txt");
         const QString sqlOut = dir.path() + QStringLiteral("/sqlite.txt");
-        std::vector<double> toolMs, sqlMs;
+        // Each tool, then sqlite3, in turn: the machine's load moves all of them alike.
+        std::vector<std::vector<double>> toolMs(size_t(tools.size()));
+        std::vector<double> sqlMs;
         for (int i = 0; i < kRuns; ++i) {
-            toolMs.push_back(runTimed(q.toolArgs, i == 0 ? toolOut : QStringLiteral("/dev/null")));
+            for (qsizetype t = 0; t < tools.size(); ++t)
+                toolMs[size_t(t)].push_back(runTimed(QStringList{tools[t]} + q.toolArgs,
+                                                     i == 0 ? dir.path() + QStringLiteral("/tool%1.txt").arg(t)
+                                                            : QStringLiteral("/dev/null")));
             sqlMs.push_back(runTimed(sqlite, i == 0 ? sqlOut : QStringLiteral("/dev/null")));
         }
-        const QList<QStringList> a = normalised(toolOut, true);
+        const auto median = [](std::vector<double> v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        const double s = median(sqlMs);
         const QList<QStringList> b = normalised(sqlOut, false);
-        const bool same = a == b && !a.isEmpty();
-        allSame = allSame && same;
-        if (!same) {
-            for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        for (qsizetype t = 0; t < tools.size(); ++t) {
+            const QList<QStringList> a = normalised(dir.path() + QStringLiteral("/tool%1.txt").arg(t), true);
+            const bool same = a == b && !a.isEmpty();
+            allSame = allSame && same;
+            for (qsizetype i = 0; !same && i < std::max(a.size(), b.size()); ++i) {
                 const QString x = i < a.size() ? a[i].join(u'|') : QStringLiteral("(none)");
                 const QString y = i < b.size() ? b[i].join(u'|') : QStringLiteral("(none)");
                 if (x != y) {
@@ -323,12 +345,11 @@ int main(int argc, char** argv)
                     break;
                 }
             }
+            const double m = median(toolMs[size_t(t)]);
+            std::printf("%-8s %s %6.1f ms = %.2f x sqlite3 %6.1f ms (medians of %d; %lld rows, %s)\n", q.name,
+                        tools[t].toUtf8().constData(), m, m / s, s, kRuns, (long long)a.size(),
+                        same ? "the same answer" : "DIFFERENT ANSWERS");
         }
-        std::nth_element(toolMs.begin(), toolMs.begin() + kRuns / 2, toolMs.end());
-        std::nth_element(sqlMs.begin(), sqlMs.begin() + kRuns / 2, sqlMs.end());
-        const double t = toolMs[kRuns / 2], s = sqlMs[kRuns / 2];
-        std::printf("%-8s kanrenzu-tool %6.1f ms = %.2f x sqlite3 %6.1f ms (medians of %d; %lld rows, %s)\n", q.name,
-                    t, t / s, s, kRuns, (long long)a.size(), same ? "the same answer" : "DIFFERENT ANSWERS");
     }
     return allSame ? 0 : 1;
 }

@@ -218,5 +218,34 @@ TEST(TablesFold, ABestSetAfterTheLoadStaysThroughAFoldAndACopy)
     }(), "copy");
 }
 
+// One student's 3000 attempts on a level whose multiplier gives each a million points: a cell
+// whose points go beyond 32 bits, with a best set in between that must outlive every fold.
+TEST(TablesFold, PointsBeyondThirtyTwoBitsAddUpWholeThroughFoldsAndLoads)
+{
+    RecordStore::Window w;
+    w.firstRecord = 1;
+    w.recordCount = 3000;
+    w.bytes.resize(w.recordCount * ResultRecord::kSize);
+    for (int i = 0; i < 3000; ++i)
+        ResultRecord::make(kNow, 7, 3, 0, QStringLiteral("12345")).encodeInto(w.bytes.data() + i * ResultRecord::kSize);
+    const auto withBest = [](Expected e) {
+        e.best[{6, 4321}] = 17;
+        e.totals[{6, 4321}] = AttemptTotals{};
+        return e;
+    };
+    ResultTables tables;
+    tables.loadWindow(w, &kFirstTable, kNow);
+    tables.setPersonalBest(6, 4321, 17);
+    tables.foldAttempts(kSecondTable, kNow);
+    EXPECT_EQ(tables.totals(3, 7).totalPoints, 3000LL * 1000000);
+    expectSame(tables, withBest(plainFold(w, &kSecondTable, kNow)), "fold beyond 32 bits");
+    tables.foldAttempts(kFirstTable, kNow);
+    expectSame(tables, withBest(plainFold(w, &kFirstTable, kNow)), "fold back within 32 bits");
+    const ResultTables copy = tables;
+    tables.loadWindow(w, &kSecondTable, kNow);
+    expectSame(tables, plainFold(w, &kSecondTable, kNow), "load beyond 32 bits");
+    expectSame(copy, withBest(plainFold(w, &kFirstTable, kNow)), "copy");
+}
+
 } // namespace
 } // namespace kz
