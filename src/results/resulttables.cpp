@@ -37,6 +37,7 @@ ResultTables& ResultTables::operator=(const ResultTables& other)
     if (this == &other)
         return *this;
     m_wide = other.m_wide;
+    m_onlyStudent = other.m_onlyStudent;
     m_rowOf = other.m_rowOf;
     m_rowStudent = other.m_rowStudent;
     m_masks = other.m_masks;
@@ -481,9 +482,10 @@ std::vector<RecentRecord> ResultTables::recent() const
 
 // One pass over the window: with `load` the best tables (a load, which marks the cells it
 // folds as holding a best), with `rules` the aggregates.
-template <class Cell, bool withRules>
+template <class Cell, bool withRules, bool oneStudent>
 void ResultTables::scanWindow(const FoldRules* rules, bool load)
 {
+    const int only = m_onlyStudent;
     const qint64 n = m_window.size() / ResultRecord::kSize;
     const char* p = m_window.constData();
     Cell* __restrict const cells = block<Cell>().level(0);
@@ -497,6 +499,8 @@ void ResultTables::scanWindow(const FoldRules* rules, bool load)
     std::uint64_t known = 0;               // bit l: byLevel[l] holds for `day`
     const FoldRules::Masks* byLevel[kLevels] = {};
     for (qint64 i = 0; i < n; ++i, p += ResultRecord::kSize) {
+        if (oneStudent && qFromLittleEndian<qint16>(p + 16) != only)
+            continue;
         const Fields r(p);
         // Student 0, level 0 and records that no table can hold carry nobody's attempt.
         if (!r.countable()) [[unlikely]]
@@ -543,35 +547,53 @@ void ResultTables::scanWindow(const FoldRules* rules, bool load)
     }
 }
 
+template <bool withRules>
+void ResultTables::scan(const FoldRules* rules, bool load)
+{
+    if (m_wide && m_onlyStudent >= 0)
+        scanWindow<WideCell, withRules, true>(rules, load);
+    else if (m_wide)
+        scanWindow<WideCell, withRules, false>(rules, load);
+    else if (m_onlyStudent >= 0)
+        scanWindow<CompactCell, withRules, true>(rules, load);
+    else
+        scanWindow<CompactCell, withRules, false>(rules, load);
+}
+
 void ResultTables::foldAttempts(const LevelTable& table, const QDateTime& now)
 {
     const FoldRules rules(table, now, m_points.get());
     for (RowMasks& m : m_masks)
         m.folded = 0;
     useWide(rules.needsWideCells(m_window.size() / ResultRecord::kSize));
-    if (m_wide)
-        scanWindow<WideCell, true>(&rules, false);
-    else
-        scanWindow<CompactCell, true>(&rules, false);
+    scan<true>(&rules, false);
 }
 
 void ResultTables::loadWindow(const RecordStore::Window& w, const LevelTable* table,
                               const QDateTime& now)
 {
+    load(w, table, now, -1);
+}
+
+void ResultTables::loadStudentWindow(const RecordStore::Window& window, const LevelTable& table,
+                                     const QDateTime& now, int student)
+{
+    load(window, &table, now, std::max(student, 0));
+}
+
+void ResultTables::load(const RecordStore::Window& w, const LevelTable* table, const QDateTime& now,
+                        int onlyStudent)
+{
     clear(w.recordCount);
+    m_onlyStudent = onlyStudent;
     m_window = w.bytes;
     m_windowFirst = w.firstRecord;
     if (table) {
         const FoldRules rules(*table, now, m_points.get());
         useWide(rules.needsWideCells(m_window.size() / ResultRecord::kSize));
-        if (m_wide)
-            scanWindow<WideCell, true>(&rules, true);
-        else
-            scanWindow<CompactCell, true>(&rules, true);
-    } else if (m_wide) {
-        scanWindow<WideCell, false>(nullptr, true);
+        scan<true>(&rules, true);
     } else {
-        scanWindow<CompactCell, false>(nullptr, true);
+        scan<false>(nullptr, true);
     }
 }
 
@@ -593,6 +615,12 @@ void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTab
                    const QDateTime& now)
 {
     tables.loadWindow(file.readWindow(ResultsFile::kRecentWindow), &table, now);
+}
+
+void countStudentAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
+                          const QDateTime& now, int student)
+{
+    tables.loadStudentWindow(file.readWindow(ResultsFile::kRecentWindow), table, now, student);
 }
 
 AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const LevelTable& table,

@@ -70,6 +70,13 @@ public:
     void loadWindow(const RecordStore::Window& window, const LevelTable* table,
                     const QDateTime& now);
 
+    // loadWindow with `table` for one student's tables alone: his bests and totals as
+    // loadWindow gives them, every other student read as having no records, and the overall
+    // bests those of his records. recent() still lists every record of the window, and
+    // foldAttempts folds his records alone until the next load.
+    void loadStudentWindow(const RecordStore::Window& window, const LevelTable& table,
+                           const QDateTime& now, int student);
+
     // countAttempts again over the records kept by the last load (another moment or table).
     void foldAttempts(const LevelTable& table, const QDateTime& now);
 
@@ -117,6 +124,8 @@ private:
         }
     };
     void clear(qint64 recordCount);
+    void load(const RecordStore::Window& window, const LevelTable* table, const QDateTime& now,
+              int onlyStudent);
     int rowOf(int student) const;
     int addRow(int student);
     template <class Cell>
@@ -126,10 +135,13 @@ private:
     template <class From, class To>
     void moveBests();
     void useWide(bool wide);
-    template <class Cell, bool withRules>
+    template <class Cell, bool withRules, bool oneStudent>
     void scanWindow(const FoldRules* rules, bool load);
+    template <bool withRules>
+    void scan(const FoldRules* rules, bool load);
 
     bool m_wide = false;
+    int m_onlyStudent = -1; // the one student whose records the tables hold, -1 for all
     bool m_folded = false; // a fold has run since the last load
     std::vector<std::uint16_t> m_rowOf;  // by student: its row, kNoRow for none
     std::vector<std::uint16_t> m_rowStudent; // by row: its student
@@ -165,6 +177,10 @@ std::set<int> recordedLevels(const std::vector<NumberedRecord>& records);
 // countAttempts: readRecentRecords, then the eight aggregates at the moment `now`.
 void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
                    const QDateTime& now);
+// countAttempts for the tables of `student` alone (ResultTables::loadStudentWindow): what a
+// summary of one student needs.
+void countStudentAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
+                          const QDateTime& now, int student);
 
 // What recordAttempt tells the finish screen.
 struct AttemptFlags {

@@ -247,5 +247,29 @@ TEST(TablesFold, PointsBeyondThirtyTwoBitsAddUpWholeThroughFoldsAndLoads)
     expectSame(copy, withBest(plainFold(w, &kFirstTable, kNow)), "copy");
 }
 
+// One student's tables alone: his records folded as in a whole load, nobody else's, and the
+// window still listed whole.
+TEST(TablesFold, OneStudentsLoadHoldsHisTablesAsAWholeLoadDoesAndNobodyElses)
+{
+    const RecordStore::Window w = windowOf(6, 6000, 1);
+    RecordStore::Window his = w;
+    his.bytes.clear();
+    for (qint64 i = 0; i < w.bytes.size() / ResultRecord::kSize; ++i)
+        if (ResultRecord::decode(w.bytes.constData() + i * ResultRecord::kSize).studentNumber == 7)
+            his.bytes += w.bytes.mid(i * ResultRecord::kSize, ResultRecord::kSize);
+    const auto expected = [&](const LevelTable& table) {
+        Expected e = plainFold(his, &table, kNow);
+        e.recent = plainFold(w, &table, kNow).recent;
+        return e;
+    };
+    ResultTables tables;
+    tables.loadStudentWindow(w, kFirstTable, kNow, 7);
+    expectSame(tables, expected(kFirstTable), "his load");
+    tables.foldAttempts(kSecondTable, kNow);
+    expectSame(tables, expected(kSecondTable), "his fold");
+    tables.loadWindow(w, &kFirstTable, kNow);
+    expectSame(tables, plainFold(w, &kFirstTable, kNow), "everybody's load after his");
+}
+
 } // namespace
 } // namespace kz
