@@ -15,6 +15,11 @@
 namespace kz::tool {
 namespace {
 
+QStringList candidates()
+{
+    return pagesProgramCandidates(QCoreApplication::applicationDirPath(), QStringLiteral(KZ_PACKAGED_PAGES_FOLDER));
+}
+
 int handOver(const Options& o, QTextStream& out, QTextStream& err)
 {
     QStringList args{QStringLiteral("--app-folder"), o.appFolder, QStringLiteral("--now"),
@@ -22,7 +27,7 @@ int handOver(const Options& o, QTextStream& out, QTextStream& err)
     args += o.args;
     out.flush();
     err.flush();
-    for (const QString& candidate : pagesProgramCandidates(QCoreApplication::applicationDirPath())) {
+    for (const QString& candidate : candidates()) {
         const QFileInfo program(candidate);
         if (!program.isFile() || !program.isExecutable())
             continue;
@@ -37,7 +42,7 @@ int handOver(const Options& o, QTextStream& out, QTextStream& err)
     }
     err << QStringLiteral("印刷とグラフのプログラム %1 を起動できません（%2 の中）\n")
                .arg(QString::fromLatin1(kPagesProgramName),
-                    pagesProgramCandidates(QCoreApplication::applicationDirPath()).join(QStringLiteral("、")));
+                    candidates().join(QStringLiteral("、")));
     return DataErrors;
 }
 

@@ -10,11 +10,13 @@ namespace kz::tool {
 inline constexpr char kPagesProgramName[] = "kanrenzu-tool-pages";
 
 // Where kanrenzu-tool looks for kanrenzu-tool-pages, in order: beside itself (a build folder, or
-// both copied into a program folder), then in ../libexec/kanrenzu (as the package installs it).
-inline QStringList pagesProgramCandidates(const QString& programFolder)
+// both copied into a program folder), in ../libexec/kanrenzu from its folder (an installed tree),
+// then where the package puts it (`packagedFolder`).
+inline QStringList pagesProgramCandidates(const QString& programFolder, const QString& packagedFolder)
 {
     const QString name = QString::fromLatin1(kPagesProgramName);
-    return {programFolder + u'/' + name, programFolder + QStringLiteral("/../libexec/kanrenzu/") + name};
+    return {programFolder + u'/' + name, programFolder + QStringLiteral("/../libexec/kanrenzu/") + name,
+            packagedFolder + u'/' + name};
 }
 
 } // namespace kz::tool
