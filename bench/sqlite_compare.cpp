@@ -18,17 +18,13 @@
 #include "worksheet/catalogue.h"
 
 #include "millionrecords.h"
+#include "programrun.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,36 +35,6 @@ constexpr int kRuns = 11;
 constexpr int kStudent = 5;   // on the demonstration roster and in the file
 constexpr int kLevel = 1;
 constexpr qint64 kWindow = 20000; // the records the tables and the period view fold
-
-// Runs `argv` with its standard output going to `outPath`; milliseconds of wall time.
-double runTimed(const QStringList& args, const QString& outPath)
-{
-    std::vector<QByteArray> bytes;
-    for (const QString& a : args)
-        bytes.push_back(a.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& a : bytes)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray out = QFile::encodeName(outPath);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 1);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed (%d)\n", argv[0], status);
-        std::exit(1);
-    }
-    return ms;
-}
 
 QString number(double v)
 {
@@ -321,10 +287,11 @@ int main(int argc, char** argv)
         std::vector<double> sqlMs;
         for (int i = 0; i < kRuns; ++i) {
             for (qsizetype t = 0; t < tools.size(); ++t)
-                toolMs[size_t(t)].push_back(runTimed(QStringList{tools[t]} + q.toolArgs,
-                                                     i == 0 ? dir.path() + QStringLiteral("/tool%1.txt").arg(t)
-                                                            : QStringLiteral("/dev/null")));
-            sqlMs.push_back(runTimed(sqlite, i == 0 ? sqlOut : QStringLiteral("/dev/null")));
+                toolMs[size_t(t)].push_back(bench::runProgram(QStringList{tools[t]} + q.toolArgs,
+                                                              i == 0 ? dir.path() + QStringLiteral("/tool%1.txt").arg(t)
+                                                                     : QStringLiteral("/dev/null"))
+                                               .ms);
+            sqlMs.push_back(bench::runProgram(sqlite, i == 0 ? sqlOut : QStringLiteral("/dev/null")).ms);
         }
         const auto median = [](std::vector<double> v) {
             std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
