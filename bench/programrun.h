@@ -1,10 +1,12 @@
 #pragma once
 // A program run as a child process with its standard output going to a file: its wall time
-// (process start included) and its peak memory. A program that fails ends the benchmark.
+// (process start included) and its peak memory. A program that fails ends the benchmark. And
+// the demonstration tree, for the benchmarks that run the programs on it.
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,19 @@ inline ProgramRun runProgram(const QStringList& command, const QString& outPath)
         std::exit(1);
     }
     return r;
+}
+
+// The demonstration tree installed into `dest` by the scripts of the source folder `source`;
+// false (and said) when the script failed.
+inline bool installDemoTree(const QString& source, const QString& dest)
+{
+    QProcess install;
+    install.start(QStringLiteral("bash"), {source + QStringLiteral("/scripts/install-demo.sh"), dest});
+    install.waitForFinished(120000);
+    if (install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0)
+        return true;
+    std::fprintf(stderr, "install-demo.sh failed\n");
+    return false;
 }
 
 } // namespace bench

@@ -194,13 +194,8 @@ int main(int argc, char** argv)
         tools << QString::fromLocal8Bit(argv[i]);
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/demo");
-    QProcess install;
-    install.start(QStringLiteral("bash"), {source + QStringLiteral("/scripts/install-demo.sh"), root});
-    install.waitForFinished(120000);
-    if (install.exitCode() != 0) {
-        std::fprintf(stderr, "install-demo.sh failed\n");
+    if (!bench::installDemoTree(source, root))
         return 1;
-    }
     const QString appFolder = root + QStringLiteral("/関連図/");
     const QString results = root + QStringLiteral("/共有/関連図/成績累積データ1.dat");
     {

@@ -77,13 +77,8 @@ int main()
 {
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/demo");
-    QProcess install;
-    install.start(QStringLiteral("bash"), {QStringLiteral(KZ_SOURCE_DIR "/scripts/install-demo.sh"), root});
-    install.waitForFinished(120000);
-    if (install.exitCode() != 0) {
-        std::fprintf(stderr, "install-demo.sh failed\n");
+    if (!bench::installDemoTree(QStringLiteral(KZ_SOURCE_DIR), root))
         return 1;
-    }
     const QString appFolder = root + QStringLiteral("/関連図/");
     const QString results = root + QStringLiteral("/共有/関連図/成績累積データ1.dat");
     const QString tool = QStringLiteral(KZ_TOOL_PATH);
