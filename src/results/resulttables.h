@@ -83,9 +83,9 @@ public:
 private:
     // The tables hold only the students of the load (and those given a best since): each has a
     // row, in the order the students first appear, and a cell per level in that row, so that
-    // the fold works in a few hundred kilobytes however the student numbers spread. A row's masks say
-    // which of its cells hold a best and which hold totals of the last fold; a cell not marked
-    // is never read, so rows and cells are never cleared.
+    // the fold works in a few hundred kilobytes however the student numbers spread. A row's
+    // masks say which of its cells hold a best and which hold totals of the last fold; a cell
+    // not marked is never read, so rows and cells are never cleared.
     //
     // A cell keeps its counts in 16 bits and its points in 32 when the window and the level
     // table cannot take them further (a window of up to 65535 records, points that a window
@@ -142,7 +142,6 @@ private:
 
     bool m_wide = false;
     int m_onlyStudent = -1; // the one student whose records the tables hold, -1 for all
-    bool m_folded = false; // a fold has run since the last load
     std::vector<std::uint16_t> m_rowOf;  // by student: its row, kNoRow for none
     std::vector<std::uint16_t> m_rowStudent; // by row: its student
     std::vector<RowMasks> m_masks;           // by row
