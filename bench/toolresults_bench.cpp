@@ -3,8 +3,8 @@
 // file and writes the same bytes, and the peak memory of the program on either file (which must
 // not grow with the file). The two outputs are compared byte for byte once.
 #include "millionrecords.h"
+#include "programrun.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -13,48 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-struct Run {
-    double ms = 0;
-    long peakKb = 0;
-};
-
-// The program with its standard output going to `outPath`.
-Run runTool(const QString& tool, const QStringList& args, const QString& outPath)
-{
-    std::vector<QByteArray> argBytes{QFile::encodeName(tool)};
-    for (const QString& a : args)
-        argBytes.push_back(a.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& a : argBytes)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray out = QFile::encodeName(outPath);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Run r{double(t.nsecsElapsed()) / 1e6, usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "kanrenzu-tool failed (%d)\n", status);
-        std::exit(1);
-    }
-    return r;
-}
 
 // Days since 1899-12-30 to year, month and day (the proleptic Gregorian calendar).
 void civil(long long days, int& y, int& m, int& d)
@@ -117,13 +77,8 @@ int main()
 {
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/demo");
-    QProcess install;
-    install.start(QStringLiteral("bash"), {QStringLiteral(KZ_SOURCE_DIR "/scripts/install-demo.sh"), root});
-    install.waitForFinished(120000);
-    if (install.exitCode() != 0) {
-        std::fprintf(stderr, "install-demo.sh failed\n");
+    if (!bench::installDemoTree(QStringLiteral(KZ_SOURCE_DIR), root))
         return 1;
-    }
     const QString appFolder = root + QStringLiteral("/関連図/");
     const QString results = root + QStringLiteral("/共有/関連図/成績累積データ1.dat");
     const QString tool = QStringLiteral(KZ_TOOL_PATH);
@@ -139,10 +94,11 @@ int main()
             if (!QFile::copy(f.path, results))
                 return 1;
         }
-        Run best{1e300, 0};
+        bench::ProgramRun best{1e300, 0};
         double floorMs = 1e300;
         for (int i = 0; i < 3; ++i) {
-            const Run r = runTool(tool, args, i == 0 ? toolOut : QStringLiteral("/dev/null"));
+            const bench::ProgramRun r =
+                bench::runProgram(QStringList{tool} + args, i == 0 ? toolOut : QStringLiteral("/dev/null"));
             best.ms = std::min(best.ms, r.ms);
             best.peakKb = std::max(best.peakKb, r.peakKb);
             floorMs = std::min(floorMs, cFormatter(results, i == 0 ? floorOut : QStringLiteral("/dev/null")));

@@ -18,6 +18,7 @@ fi
 # The program folder of the tree is where the programs live, as on a school PC.
 program="$dest/関連図"
 install -m 755 "$build/src/tool/kanrenzu-tool" "$program/kanrenzu-tool"
+install -m 755 "$build/src/tool/kanrenzu-tool-pages" "$program/kanrenzu-tool-pages"
 install -m 755 "$build/src/app/kanrenzu" "$program/kanrenzu"
 
 # The teachers' passcode (a hash in the program folder, beside the programs): a demonstration one,

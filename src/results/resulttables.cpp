@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -13,65 +14,57 @@
 
 namespace kz {
 namespace {
-const AttemptTotals kNoTotals{};
 
 bool levelInRange(int level) { return level >= 1 && level <= kMaxLevel; }
 bool studentInRange(int s) { return s >= 0 && s <= kMaxStudent; }
 } // namespace
 
-ResultTables::CellBlock::CellBlock()
+ResultTables::ResultTables() : m_rowOf(size_t(kRows), kNoRow)
 {
-    // calloc of a block this large maps fresh zero pages: nothing is written until a cell is
-    // used, and a zero generation never matches m_gen (which starts at 1).
-    raw = std::calloc(kCellCount + 1, sizeof(Cell));
-    if (!raw)
-        throw std::bad_alloc();
-    const auto at = reinterpret_cast<std::uintptr_t>(raw);
-    cells = reinterpret_cast<Cell*>((at + alignof(Cell) - 1) & ~std::uintptr_t(alignof(Cell) - 1));
-}
-
-ResultTables::CellBlock::CellBlock(const CellBlock& other) : CellBlock()
-{
-    std::memcpy(static_cast<void*>(cells), other.cells, kCellCount * sizeof(Cell));
-}
-
-ResultTables::CellBlock& ResultTables::CellBlock::operator=(const CellBlock& other)
-{
-    if (this != &other)
-        std::memcpy(static_cast<void*>(cells), other.cells, kCellCount * sizeof(Cell));
-    return *this;
-}
-
-ResultTables::CellBlock::~CellBlock()
-{
-    std::free(raw);
-}
-
-ResultTables::ResultTables()
-{
+    m_rowStudent.reserve(size_t(kRows));
+    m_masks.reserve(size_t(kRows));
     m_overallBest.fill(kNoRecord);
     m_highest.fill(0);
 }
 
-std::uint32_t ResultTables::nextGeneration()
+ResultTables::ResultTables(const ResultTables& other) : ResultTables()
 {
-    if (m_lastGen == std::numeric_limits<std::uint32_t>::max()) {
-        // After four thousand million loads and folds: renumber what counts now as generation
-        // 1 and start again from there.
-        for (size_t i = 0; i < kCellCount; ++i) {
-            Cell& c = m_block.cells[i];
-            const bool live = c.gen == m_gen;
-            c.foldGen = live && c.foldGen == m_foldGen ? 1 : 0;
-            c.gen = live ? 1 : 0;
-        }
-        m_gen = m_foldGen = m_lastGen = 1;
-    }
-    return ++m_lastGen;
+    *this = other;
 }
+
+ResultTables& ResultTables::operator=(const ResultTables& other)
+{
+    if (this == &other)
+        return *this;
+    m_wide = other.m_wide;
+    m_onlyStudent = other.m_onlyStudent;
+    m_rowOf = other.m_rowOf;
+    m_rowStudent = other.m_rowStudent;
+    m_masks = other.m_masks;
+    // Only the rows in use: the cells beyond them are never read.
+    const size_t rows = m_rowStudent.size();
+    for (int l = 0; l < kLevels && rows > 0; ++l) {
+        if (other.m_compact.cells)
+            std::copy_n(const_cast<ResultTables&>(other).m_compact.level(l), rows, m_compact.level(l));
+        if (other.m_wideCells.cells)
+            std::copy_n(const_cast<ResultTables&>(other).m_wideCells.level(l), rows, m_wideCells.level(l));
+    }
+    m_overallBest = other.m_overallBest;
+    m_highest = other.m_highest;
+    m_window = other.m_window;
+    m_windowFirst = other.m_windowFirst;
+    m_recordCount = other.m_recordCount;
+    return *this;
+}
+
+ResultTables::~ResultTables() = default;
 
 void ResultTables::clear(qint64 recordCount)
 {
-    m_gen = m_foldGen = nextGeneration();
+    for (const std::uint16_t s : m_rowStudent)
+        m_rowOf[s] = kNoRow;
+    m_rowStudent.clear();
+    m_masks.clear();
     m_window.clear();
     m_windowFirst = 1;
     m_overallBest.fill(kNoRecord);
@@ -79,29 +72,72 @@ void ResultTables::clear(qint64 recordCount)
     m_recordCount = recordCount;
 }
 
-const ResultTables::Cell* ResultTables::find(int level, int student) const
+int ResultTables::rowOf(int student) const
 {
-    if (!levelInRange(level) || !studentInRange(student))
-        return nullptr;
-    const Cell& c = m_block.cells[size_t(student) * kLevelStride + size_t(level)];
-    return c.gen == m_gen ? &c : nullptr;
+    return studentInRange(student) ? m_rowOf[size_t(student)] : kNoRow;
 }
 
-ResultTables::Cell& ResultTables::touch(int level, int student)
+int ResultTables::addRow(int student)
 {
-    Cell& c = m_block.cells[size_t(student) * kLevelStride + size_t(level)];
-    if (c.gen != m_gen) {
-        c.gen = m_gen;
-        c.foldGen = m_foldGen;
-        c.best = kNoRecord;
-        c.totals = AttemptTotals{};
+    const int row = int(m_rowStudent.size());
+    m_rowStudent.push_back(std::uint16_t(student));
+    m_masks.push_back({});
+    m_rowOf[size_t(student)] = std::uint16_t(row);
+    return row;
+}
+
+template <>
+ResultTables::CellBlock<ResultTables::CompactCell>& ResultTables::block()
+{
+    return m_compact;
+}
+
+template <>
+ResultTables::CellBlock<ResultTables::WideCell>& ResultTables::block()
+{
+    return m_wideCells;
+}
+
+template <class Cell>
+const Cell* ResultTables::cellOf(int level, int student) const
+{
+    const int row = rowOf(student);
+    if (row == kNoRow || !levelInRange(level) || !(m_masks[size_t(row)].best >> level & 1))
+        return nullptr;
+    return const_cast<ResultTables*>(this)->block<Cell>().level(level) + row;
+}
+
+// The bests of every row into the other kind of cells (their totals are folded again).
+template <class From, class To>
+void ResultTables::moveBests()
+{
+    for (size_t r = 0; r < m_masks.size(); ++r) {
+        m_masks[r].folded = 0;
+        for (std::uint64_t bits = m_masks[r].best; bits != 0; bits &= bits - 1) {
+            const int l = std::countr_zero(bits);
+            block<To>().level(l)[r].best = block<From>().level(l)[r].best;
+        }
     }
-    return c;
+}
+
+void ResultTables::useWide(bool wide)
+{
+    if (wide == m_wide)
+        return;
+    if (wide)
+        moveBests<CompactCell, WideCell>();
+    else
+        moveBests<WideCell, CompactCell>();
+    m_wide = wide;
 }
 
 int ResultTables::personalBest(int level, int student) const
 {
-    const Cell* c = find(level, student);
+    if (m_wide) {
+        const WideCell* c = cellOf<WideCell>(level, student);
+        return c ? c->best : kNoRecord;
+    }
+    const CompactCell* c = cellOf<CompactCell>(level, student);
     return c ? c->best : kNoRecord;
 }
 
@@ -120,10 +156,27 @@ bool ResultTables::hasRecords(int student) const
     return studentInRange(student) && m_highest[size_t(student)] > 0;
 }
 
-const AttemptTotals& ResultTables::totals(int level, int student) const
+AttemptTotals ResultTables::totals(int level, int student) const
 {
-    const Cell* c = find(level, student);
-    return c && c->foldGen == m_foldGen ? c->totals : kNoTotals;
+    AttemptTotals t;
+    const int row = rowOf(student);
+    if (row == kNoRow || !levelInRange(level) || !(m_masks[size_t(row)].folded >> level & 1))
+        return t;
+    const auto fill = [&t](const auto& c) {
+        t.totalCount = c.counts[0];
+        t.periodCount = c.counts[1];
+        t.banCount = c.counts[2];
+        t.todayCount = c.counts[3];
+        t.totalPoints = c.points[0];
+        t.periodPoints = c.points[1];
+        t.banPoints = c.points[2];
+        t.todayPoints = c.points[3];
+    };
+    if (m_wide)
+        fill(*cellOf<WideCell>(level, student));
+    else
+        fill(*cellOf<CompactCell>(level, student));
+    return t;
 }
 
 int ResultTables::todayCountAllLevels(int student) const
@@ -136,8 +189,16 @@ int ResultTables::todayCountAllLevels(int student) const
 
 void ResultTables::setPersonalBest(int level, int student, int value)
 {
-    if (levelInRange(level) && studentInRange(student))
-        touch(level, student).best = value;
+    if (!levelInRange(level) || !studentInRange(student))
+        return;
+    int row = rowOf(student);
+    if (row == kNoRow)
+        row = addRow(student);
+    m_masks[size_t(row)].best |= std::uint64_t(1) << level;
+    if (m_wide)
+        m_wideCells.level(level)[row].best = value;
+    else
+        m_compact.level(level)[row].best = value;
 }
 
 void ResultTables::setOverallBest(int level, int value)
@@ -271,7 +332,20 @@ ResultTables::PointTables& ResultTables::PointCache::get()
 // The eight aggregates' rules for one moment and one level table, with what can be worked out
 // once per level worked out once.
 class ResultTables::FoldRules {
+    using V4s = std::uint16_t __attribute__((vector_size(8)));
+    using V4i = std::int32_t __attribute__((vector_size(16)));
+    using V2l = std::int64_t __attribute__((vector_size(16)));
+
 public:
+    // By class: the counts added by a finished attempt, and which point sums take the points.
+    struct Masks {
+        V4i counts;
+        V2l low;  // totalPoints, periodPoints
+        V2l high; // banPoints, todayPoints
+        V4s counts16;
+        V4i points32;
+    };
+
     FoldRules(const LevelTable& table, const QDateTime& now, PointTables& points)
     {
         const double nowValue = dates::fromDateTime(now);
@@ -282,6 +356,8 @@ public:
             m_masks[c].counts = V4i{1, p, b, t};
             m_masks[c].low = V2l{-1, -std::int64_t(p)};
             m_masks[c].high = V2l{-std::int64_t(b), -std::int64_t(t)};
+            m_masks[c].counts16 = V4s{1, std::uint16_t(p), std::uint16_t(b), std::uint16_t(t)};
+            m_masks[c].points32 = V4i{-1, -p, -b, -t};
         }
         for (int l = 1; l <= kMaxLevel; ++l) {
             const LevelSetting& s = table.level(l).setting;
@@ -296,7 +372,17 @@ public:
             // every longer time too; otherwise longer times work their base out.
             lv.lastCoversRest = qint64(lv.tabled) >= qint64(s.targetTime) * kBaseZeroFromTargets;
             lv.pointsOfBase = points.pointsFor(l, s.multiplier).data();
+            for (int b = 0; b <= kMaxBase; ++b)
+                m_largestPoints = std::max(m_largestPoints, std::abs(std::int64_t(lv.pointsOfBase[b])));
         }
+    }
+
+    // True when `records` records could take a cell's counts beyond 16 bits or its points
+    // beyond 32.
+    bool needsWideCells(qint64 records) const
+    {
+        return records > std::numeric_limits<std::uint16_t>::max()
+            || m_largestPoints * records > std::numeric_limits<std::int32_t>::max();
     }
 
     // pointsFor(resultTime, level) for a resultTime >= 0.
@@ -308,74 +394,63 @@ public:
         return lv.pointsOfBase[basePoints(resultTime, lv.target)];
     }
 
-    Q_ALWAYS_INLINE void apply(AttemptTotals& t, double recordDate, int level,
-                               int resultTime) const
+    // What a record of `level` on `recordDate` adds to, by which of the period, the ban
+    // period and today it falls in.
+    const Masks& masksOf(double recordDate, int level) const
     {
-        const Level& lv = m_levels[size_t(level)];
-        const int finished = isFinished(resultTime);
-        const qint64 p = points(level, resultTime);
-        const int inPeriod = recordDate > lv.periodAfter;
-        const int inBan = recordDate > lv.banAfter;
-        // "today's record": its date written as text contains today's date written as text
-        const int isToday = (recordDate >= m_today) & (recordDate < m_tomorrow);
-        t.totalCount += finished;
-        t.totalPoints += p;
-        t.periodCount += finished & inPeriod;
-        t.periodPoints += inPeriod ? p : 0;
-        t.banCount += finished & inBan;
-        t.banPoints += inBan ? p : 0;
-        t.todayCount += finished & isToday;
-        t.todayPoints += isToday ? p : 0;
+        return m_masks[recordClass(recordDate, level)];
     }
 
-    // apply() on totals that are first cleared when `fresh`. The eight sums are added as three
-    // vectors (the four counts, then the points two by two), masked by the record's class: which
-    // of the period, the ban period and today it falls in.
-    Q_ALWAYS_INLINE void fold(AttemptTotals& t, bool fresh, double recordDate, int level,
+    // Which of the period (bit 0), the ban period (bit 1) and today (bit 2) a record of
+    // `level` on `recordDate` falls in.
+    Q_ALWAYS_INLINE unsigned recordClass(double recordDate, int level) const
+    {
+        const Level& lv = m_levels[size_t(level)];
+        return unsigned(recordDate > lv.periodAfter) | unsigned(recordDate > lv.banAfter) << 1
+            | unsigned((recordDate >= m_today) & (recordDate < m_tomorrow)) << 2;
+    }
+
+    // The record added to the totals of `from` into `to` (the same cell, or an empty one for a
+    // cell that starts afresh): the four counts and the four point sums each added as one
+    // vector, masked by the record's class.
+    Q_ALWAYS_INLINE void fold(const CompactCell& from, CompactCell& to, const Masks& m,
+                              int level, int resultTime) const
+    {
+        const std::int32_t p = points(level, resultTime);
+        const std::uint16_t finished = -std::uint16_t(isFinished(resultTime));
+        V4s counts;
+        V4i points;
+        std::memcpy(&counts, from.counts, sizeof counts);
+        std::memcpy(&points, from.points, sizeof points);
+        counts += m.counts16 & V4s{finished, finished, finished, finished};
+        points += V4i{p, p, p, p} & m.points32;
+        std::memcpy(to.counts, &counts, sizeof counts);
+        std::memcpy(to.points, &points, sizeof points);
+    }
+
+    Q_ALWAYS_INLINE void fold(const WideCell& from, WideCell& to, const Masks& m, int level,
                               int resultTime) const
     {
-        static_assert(offsetof(AttemptTotals, todayCount) == 12
-                      && offsetof(AttemptTotals, totalPoints) == 16
-                      && offsetof(AttemptTotals, todayPoints) == 40);
-        const Level& lv = m_levels[size_t(level)];
         const std::int64_t p = points(level, resultTime);
-        const unsigned cls = unsigned(recordDate > lv.periodAfter)
-            | unsigned(recordDate > lv.banAfter) << 1
-            | unsigned((recordDate >= m_today) & (recordDate < m_tomorrow)) << 2;
-        const Masks& m = m_masks[cls];
         const std::int32_t finished = -std::int32_t(isFinished(resultTime));
-        const V4i f = {finished, finished, finished, finished};
         const V2l pp = {p, p};
-        const std::int64_t keep = fresh ? 0 : -1;
-        const V2l keep64 = {keep, keep};
-
-        char* const at = reinterpret_cast<char*>(&t);
         V4i counts;
         V2l low, high;
-        std::memcpy(&counts, at, 16);
-        std::memcpy(&low, at + 16, 16);
-        std::memcpy(&high, at + 32, 16);
-        counts = (counts & V4i(keep64)) + (m.counts & f);
-        low = (low & keep64) + (pp & m.low);
-        high = (high & keep64) + (pp & m.high);
-        std::memcpy(at, &counts, 16);
-        std::memcpy(at + 16, &low, 16);
-        std::memcpy(at + 32, &high, 16);
+        std::memcpy(&counts, from.counts, 16);
+        std::memcpy(&low, from.points, 16);
+        std::memcpy(&high, from.points + 2, 16);
+        counts += m.counts & V4i{finished, finished, finished, finished};
+        low += pp & m.low;
+        high += pp & m.high;
+        std::memcpy(to.counts, &counts, 16);
+        std::memcpy(to.points, &low, 16);
+        std::memcpy(to.points + 2, &high, 16);
     }
 
 private:
-    using V4i = std::int32_t __attribute__((vector_size(16)));
-    using V2l = std::int64_t __attribute__((vector_size(16)));
-    // By class (bit 0 in the period, bit 1 in the ban period, bit 2 today): the counts added
-    // by a finished attempt, and which point sums take the points.
-    struct Masks {
-        V4i counts;
-        V2l low;  // totalPoints, periodPoints
-        V2l high; // banPoints, todayPoints
-    };
     Masks m_masks[8];
 
-    static constexpr int kMaxBase = 55;
+    static constexpr int kMaxBase = PointTables::kMaxBase;
     struct Level {
         double periodAfter = 0;
         double banAfter = 0;
@@ -387,6 +462,7 @@ private:
     };
     double m_today = 0;
     double m_tomorrow = 1;
+    std::int64_t m_largestPoints = 0; // the largest magnitude of a record's points
     std::array<Level, kMaxLevel + 1> m_levels;
 };
 
@@ -404,77 +480,120 @@ std::vector<RecentRecord> ResultTables::recent() const
     return out;
 }
 
-void ResultTables::foldAttempts(const LevelTable& table, const QDateTime& now)
+// One pass over the window: with `load` the best tables (a load, which marks the cells it
+// folds as holding a best), with `rules` the aggregates.
+template <class Cell, bool withRules, bool oneStudent>
+void ResultTables::scanWindow(const FoldRules* rules, bool load)
 {
-    m_foldGen = nextGeneration();
-    const FoldRules rules(table, now, m_points.get());
+    const int only = m_onlyStudent;
     const qint64 n = m_window.size() / ResultRecord::kSize;
     const char* p = m_window.constData();
-    for (qint64 i = 0; i < n; ++i) {
-        const Fields r(p + i * ResultRecord::kSize);
-        if (!r.countable())
-            continue;
-        Cell& c = touch(r.level, r.studentNumber);
-        if (c.foldGen != m_foldGen) {
-            c.foldGen = m_foldGen;
-            c.totals = AttemptTotals{};
-        }
-        rules.apply(c.totals, r.recordDate, r.level, r.resultTime);
-    }
-}
-
-// One pass over the window: the best tables, and with `rules` the aggregates too.
-template <bool withRules>
-void ResultTables::scanWindow(const FoldRules* rules)
-{
-    const qint64 n = m_window.size() / ResultRecord::kSize;
-    const char* p = m_window.constData();
-    Cell* const cells = m_block.cells;
-    const std::uint32_t gen = m_gen;
-    constexpr qint64 kAhead = 8;
+    Cell* __restrict const cells = block<Cell>().level(0);
+    const std::uint16_t* const rowOf = m_rowOf.data();
+    RowMasks* const masks = m_masks.data(); // room for every row is reserved: addRow keeps it
+    int* __restrict const overall = m_overallBest.data();
+    static constexpr Cell kEmpty = {{}, {}, kNoRecord, 0}; // no totals, no best
+    // What a record adds to, by level, for the records of one date: the records of a day lie
+    // together, so each level's is worked out once a day rather than once a record.
+    std::uint64_t day = ~std::uint64_t(0); // no countable record has these bits
+    std::uint64_t known = 0;               // bit l: byLevel[l] holds for `day`
+    const FoldRules::Masks* byLevel[kLevels] = {};
     for (qint64 i = 0; i < n; ++i, p += ResultRecord::kSize) {
-        // The cells are visited at random: ask for the cell of a record a little ahead now,
-        // so that its cache line is on its way while this one is folded in.
-        if (i + kAhead < n) [[likely]] {
-            const unsigned s = std::uint16_t(qFromLittleEndian<qint16>(p + kAhead * 44 + 16));
-            const unsigned l = std::uint16_t(qFromLittleEndian<qint16>(p + kAhead * 44 + 18));
-            __builtin_prefetch(cells + std::min(s, unsigned(kMaxStudent)) * kLevelStride
-                                   + std::min(l, unsigned(kMaxLevel)),
-                               1);
-        }
+        if (oneStudent && qFromLittleEndian<qint16>(p + 16) != only)
+            continue;
         const Fields r(p);
         // Student 0, level 0 and records that no table can hold carry nobody's attempt.
         if (!r.countable()) [[unlikely]]
             continue;
-        Cell& c = cells[size_t(r.studentNumber) * kLevelStride + size_t(r.level)];
-        // A cell not yet used by this load starts afresh; done without a branch, as in a
-        // large school most records are the first of their cell.
-        const bool fresh = c.gen != gen;
-        c.gen = gen;
-        c.foldGen = gen;
-        c.best = std::min(fresh ? int(kNoRecord) : c.best, r.resultTime);
-        int& overall = m_overallBest[size_t(r.level)];
-        overall = std::min(overall, r.resultTime);
-        std::int8_t& high = m_highest[size_t(r.studentNumber)];
-        high = std::max(high, std::int8_t(r.level));
-        if constexpr (withRules)
-            rules->fold(c.totals, fresh, r.recordDate, r.level, r.resultTime);
-        else if (fresh)
-            c.totals = AttemptTotals{};
+        int row = rowOf[r.studentNumber];
+        if (row == kNoRow) [[unlikely]]
+            row = addRow(r.studentNumber);
+        const std::uint64_t bit = std::uint64_t(1) << r.level;
+        Cell& c = cells[size_t(r.level) * kRows + size_t(row)];
+        // A cell not yet used starts from an empty one: chosen without a branch, as in a large
+        // school most records are the first of their cell, and without reading the cell, so
+        // that a page of cells is first touched by a write.
+        std::uint64_t& mask = load ? masks[row].best : masks[row].folded;
+        const bool fresh = !(mask & bit);
+        mask |= bit;
+        const Cell& from = fresh ? kEmpty : c;
+        if (load) {
+            c.best = std::min(from.best, r.resultTime);
+            overall[r.level] = std::min(overall[r.level], r.resultTime);
+        }
+        if constexpr (withRules) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &r.recordDate, sizeof bits);
+            if (bits != day) [[unlikely]] {
+                day = bits;
+                known = 0;
+            }
+            if (!(known & bit)) [[unlikely]] {
+                byLevel[r.level] = &rules->masksOf(r.recordDate, r.level);
+                known |= bit;
+            }
+            rules->fold(from, c, *byLevel[r.level], r.level, r.resultTime);
+        }
     }
+    if (!load)
+        return;
+    // Every row is of this load: a student's highest level is the last of his row's cells, and
+    // a load with rules folded every cell it marked.
+    for (size_t row = 0; row < m_masks.size(); ++row) {
+        RowMasks& m = m_masks[row];
+        m_highest[m_rowStudent[row]] = std::int8_t(std::bit_width(m.best) - 1);
+        if (withRules)
+            m.folded = m.best;
+    }
+}
+
+template <bool withRules>
+void ResultTables::scan(const FoldRules* rules, bool load)
+{
+    if (m_wide && m_onlyStudent >= 0)
+        scanWindow<WideCell, withRules, true>(rules, load);
+    else if (m_wide)
+        scanWindow<WideCell, withRules, false>(rules, load);
+    else if (m_onlyStudent >= 0)
+        scanWindow<CompactCell, withRules, true>(rules, load);
+    else
+        scanWindow<CompactCell, withRules, false>(rules, load);
+}
+
+void ResultTables::foldAttempts(const LevelTable& table, const QDateTime& now)
+{
+    const FoldRules rules(table, now, m_points.get());
+    for (RowMasks& m : m_masks)
+        m.folded = 0;
+    useWide(rules.needsWideCells(m_window.size() / ResultRecord::kSize));
+    scan<true>(&rules, false);
 }
 
 void ResultTables::loadWindow(const RecordStore::Window& w, const LevelTable* table,
                               const QDateTime& now)
 {
+    load(w, table, now, -1);
+}
+
+void ResultTables::loadStudentWindow(const RecordStore::Window& window, const LevelTable& table,
+                                     const QDateTime& now, int student)
+{
+    load(window, &table, now, std::max(student, 0));
+}
+
+void ResultTables::load(const RecordStore::Window& w, const LevelTable* table, const QDateTime& now,
+                        int onlyStudent)
+{
     clear(w.recordCount);
+    m_onlyStudent = onlyStudent;
     m_window = w.bytes;
     m_windowFirst = w.firstRecord;
     if (table) {
         const FoldRules rules(*table, now, m_points.get());
-        scanWindow<true>(&rules);
+        useWide(rules.needsWideCells(m_window.size() / ResultRecord::kSize));
+        scan<true>(&rules, true);
     } else {
-        scanWindow<false>(nullptr);
+        scan<false>(nullptr, true);
     }
 }
 
@@ -496,6 +615,12 @@ void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTab
                    const QDateTime& now)
 {
     tables.loadWindow(file.readWindow(ResultsFile::kRecentWindow), &table, now);
+}
+
+void countStudentAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
+                          const QDateTime& now, int student)
+{
+    tables.loadStudentWindow(file.readWindow(ResultsFile::kRecentWindow), table, now, student);
 }
 
 AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const LevelTable& table,

@@ -2,7 +2,7 @@
 // The per-level, per-student tables recomputed from the results file: best times (filled by
 // readRecentRecords) and the eight attempt aggregates (filled by countAttempts).
 //
-// Levels 1-35 and students 0-5000. Only pairs that have records are ever written, and an object
+// Levels 1-35 and students 0-5000. Only the students that have records take room, and an object
 // reused for the next aggregation is cleared without touching all 180,000 pairs, which keeps a
 // screen's recount cheap on a classroom PC.
 
@@ -43,13 +43,16 @@ public:
     static constexpr int kNoRecord = resultcode::kTimeRanOut;
 
     ResultTables();
+    ResultTables(const ResultTables& other);
+    ResultTables& operator=(const ResultTables& other);
+    ~ResultTables();
 
     // Out-of-range levels and students read as "nothing": 99999, zeros, false.
     int personalBest(int level, int student) const;
     int overallBest(int level) const;
     int highestLevelReached(int student) const;
     bool hasRecords(int student) const;
-    const AttemptTotals& totals(int level, int student) const;
+    AttemptTotals totals(int level, int student) const;
     // Today's finished attempts of the student on all levels 1-35.
     int todayCountAllLevels(int student) const;
 
@@ -67,44 +70,83 @@ public:
     void loadWindow(const RecordStore::Window& window, const LevelTable* table,
                     const QDateTime& now);
 
+    // loadWindow with `table` for one student's tables alone: his bests and totals as
+    // loadWindow gives them, every other student read as having no records, and the overall
+    // bests those of his records. recent() still lists every record of the window, and
+    // foldAttempts folds his records alone until the next load.
+    void loadStudentWindow(const RecordStore::Window& window, const LevelTable& table,
+                           const QDateTime& now, int student);
+
     // countAttempts again over the records kept by the last load (another moment or table).
     void foldAttempts(const LevelTable& table, const QDateTime& now);
 
 private:
-    // One level of one student: a cache line of its own, as the aggregation visits the cells
-    // in the order of the file, that is at random. The cells of all 5001 × 36 pairs lie in one
-    // block indexed by student × 36 + level; a cell counts only while its `gen` equals m_gen
-    // (and its totals while `foldGen` equals m_foldGen), so a new load only moves the
-    // generations on instead of clearing 11 MB, and pages never touched are never mapped.
-    struct alignas(64) Cell {
-        std::uint32_t gen;
-        std::uint32_t foldGen;
-        int best;
-        AttemptTotals totals;
+    // The tables hold only the students of the load (and those given a best since): each has a
+    // row, in the order the students first appear, and a cell per level in that row, so that
+    // the fold works in a few hundred kilobytes however the student numbers spread. A row's
+    // masks say which of its cells hold a best and which hold totals of the last fold; a cell
+    // not marked is never read, so rows and cells are never cleared.
+    //
+    // A cell keeps its counts in 16 bits and its points in 32 when the window and the level
+    // table cannot take them further (a window of up to 65535 records, points that a window
+    // cannot add up beyond 32 bits): two cells to a cache line. Otherwise the cells are wide.
+    struct alignas(32) CompactCell {
+        std::int32_t points[4]; // total, period, ban, today
+        std::uint16_t counts[4];
+        std::int32_t best;
+        std::int32_t unused;
     };
-    static constexpr int kLevelStride = kMaxLevel + 1;
-    static constexpr size_t kCellCount = size_t(kMaxStudent + 1) * kLevelStride;
+    struct alignas(64) WideCell {
+        std::int64_t points[4];
+        std::int32_t counts[4];
+        std::int32_t best;
+        std::int32_t unused;
+    };
+    struct RowMasks {
+        std::uint64_t best = 0;   // bit l: the cell of level l holds a best
+        std::uint64_t folded = 0; // bit l: ... and totals of the last fold
+    };
+    static constexpr int kLevels = kMaxLevel + 1;
+    static constexpr int kRows = kMaxStudent + 1;
+    static constexpr std::uint16_t kNoRow = 0xffff;
     class FoldRules;
     struct PointTables;
+    // The cells by level, then by row: a level's cells lie together, so that the cells a
+    // load folds into fill the lines and pages they touch whatever the levels it has.
+    template <class Cell>
     struct CellBlock {
-        CellBlock();
-        CellBlock(const CellBlock& other);
-        CellBlock& operator=(const CellBlock& other);
-        ~CellBlock();
-        void* raw = nullptr; // as allocated (zeroed lazily by the system)
-        Cell* cells = nullptr; // `raw` rounded up to a cache line
+        std::unique_ptr<Cell[]> cells; // kLevels × kRows, made when first needed
+        Cell* level(int l)
+        {
+            if (!cells)
+                cells.reset(new Cell[size_t(kLevels) * kRows]);
+            return cells.get() + size_t(l) * kRows;
+        }
     };
     void clear(qint64 recordCount);
-    std::uint32_t nextGeneration();
-    const Cell* find(int level, int student) const;
-    Cell& touch(int level, int student);
+    void load(const RecordStore::Window& window, const LevelTable* table, const QDateTime& now,
+              int onlyStudent);
+    int rowOf(int student) const;
+    int addRow(int student);
+    template <class Cell>
+    const Cell* cellOf(int level, int student) const;
+    template <class Cell>
+    CellBlock<Cell>& block();
+    template <class From, class To>
+    void moveBests();
+    void useWide(bool wide);
+    template <class Cell, bool withRules, bool oneStudent>
+    void scanWindow(const FoldRules* rules, bool load);
     template <bool withRules>
-    void scanWindow(const FoldRules* rules);
+    void scan(const FoldRules* rules, bool load);
 
-    std::uint32_t m_gen = 1;
-    std::uint32_t m_foldGen = 1;
-    std::uint32_t m_lastGen = 1; // the latest generation handed out
-    CellBlock m_block;
+    bool m_wide = false;
+    int m_onlyStudent = -1; // the one student whose records the tables hold, -1 for all
+    std::vector<std::uint16_t> m_rowOf;  // by student: its row, kNoRow for none
+    std::vector<std::uint16_t> m_rowStudent; // by row: its student
+    std::vector<RowMasks> m_masks;           // by row
+    CellBlock<CompactCell> m_compact;
+    CellBlock<WideCell> m_wideCells;
     // Points by result time, kept between loads; a copy of the tables starts its own.
     struct PointCache {
         PointCache();
@@ -134,6 +176,10 @@ std::set<int> recordedLevels(const std::vector<NumberedRecord>& records);
 // countAttempts: readRecentRecords, then the eight aggregates at the moment `now`.
 void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
                    const QDateTime& now);
+// countAttempts for the tables of `student` alone (ResultTables::loadStudentWindow): what a
+// summary of one student needs.
+void countStudentAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
+                          const QDateTime& now, int student);
 
 // What recordAttempt tells the finish screen.
 struct AttemptFlags {

@@ -1,50 +1,12 @@
-// kanrenzu-tool: the command-line companion of kanrenzu for teachers and administrators.
+// kanrenzu-tool: the command-line companion of kanrenzu for teachers and administrators. It runs
+// without QtGui; the commands that draw pages go over to kanrenzu-tool-pages (pageshandover.cpp).
 
-#include "config/programoptions.h"
-#include "platform/clock.h"
 #include "tool/tool.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QTextStream>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
-    // Printouts are drawn with fonts, which need a GUI application; the tool never opens a
-    // window, so a drawing command runs on the offscreen platform unless told otherwise.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    std::unique_ptr<QCoreApplication> app;
-    if (kz::tool::drawsPages(arguments)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Outside a desktop session (cron, ssh) Qt would warn on every run that it makes its
-        // own runtime folder; make the same private folder quietly.
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(::getuid());
-            if (::mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST)
-                qputenv("XDG_RUNTIME_DIR", runtime);
-        }
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    out.setEncoding(QStringConverter::Utf8);
-    err.setEncoding(QStringConverter::Utf8);
-    // The program folder when none is named: the tool's own, as when it was copied there, else the
-    // school's folder the installed package was built for.
-    const QString appFolder = kz::defaultAppFolder(QCoreApplication::applicationDirPath(), kz::builtSchoolFolder());
-    const int code = kz::tool::run(app->arguments().mid(1), appFolder,
-                                   kz::SystemClock().now(), out, err);
-    out.flush();
-    err.flush();
-    return code;
+    QCoreApplication app(argc, argv);
+    return kz::tool::runProgram(app);
 }

@@ -259,7 +259,9 @@ int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
         throw UsageProblem{QStringLiteral("summary には内容の番号と生徒番号を指定してください")};
     const int content = contentArgument(p.positional()[0]);
     const int student = numberArgument(p.positional()[1], 0, kMaxStudent, QStringLiteral("生徒番号"));
-    ContentData data(o, content, true, err);
+    // The student's rows need his own records alone.
+    ContentData data(o, content, false, err);
+    countStudentAttempts(data.tables, *data.file, data.levels, o.now, student);
     writeRow(out, QString("level todayCount todayPoints periodCount periodPoints banCount banPoints "
                           "totalCount totalPoints personalBest cleared overPracticed")
                       .split(u' '));
@@ -326,7 +328,8 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
     if (p.has(QStringLiteral("--period")))
         request.period = numberArgument(p.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
     const int student = studentOption(p);
-    ContentData data(o, content, true, err);
+    // The views the command offers list records: none of them needs the aggregates.
+    ContentData data(o, content, false, err);
     const ViewInputs in{data.tables, data.roster, data.levels, student};
     const BrowserView view = buildView(request, in, *data.file, o.now);
     writeRow(out, {QStringLiteral("level"), QStringLiteral("row")});

@@ -2,8 +2,10 @@
 
 #include "config/programoptions.h"
 #include "fieldfile/dataerror.h"
+#include "platform/clock.h"
 #include "tool/arguments.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -190,6 +192,19 @@ int run(const QStringList& arguments, const QString& defaultAppFolder, const QDa
         err << e.text() << '\n';
         return DataErrors;
     }
+}
+
+int runProgram(const QCoreApplication& app)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+    const QString appFolder = defaultAppFolder(QCoreApplication::applicationDirPath(), builtSchoolFolder());
+    const int code = run(app.arguments().mid(1), appFolder, SystemClock().now(), out, err);
+    out.flush();
+    err.flush();
+    return code;
 }
 
 } // namespace kz::tool

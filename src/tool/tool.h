@@ -8,6 +8,7 @@
 
 #include <span>
 
+class QCoreApplication;
 class QTextStream;
 
 namespace kz::tool {
@@ -44,6 +45,12 @@ const Command* findCommand(const QString& name);
 // separated, one header line); messages naming file and position go to `err`.
 int run(const QStringList& arguments, const QString& defaultAppFolder, const QDateTime& clockNow,
         QTextStream& out, QTextStream& err);
+
+// What the programs' main does once it has made its application object: runs the tool on the
+// program's arguments with the clock's time and the program folder when none is named (the
+// program's own, as when it was copied there, else the school's folder the package was built
+// for), tables and messages in UTF-8 on the standard output and error. Returns the exit code.
+int runProgram(const QCoreApplication& app);
 
 // True when the command of `arguments` draws pages (a PDF), which needs fonts and so a GUI
 // application (on the offscreen platform); the other commands run without one.

@@ -30,7 +30,8 @@ for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugi
 done
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for f in ./usr/bin/kanrenzu ./usr/bin/kanrenzu-tool ./usr/share/applications/kanrenzu.desktop \
+for f in ./usr/bin/kanrenzu ./usr/bin/kanrenzu-tool ./usr/libexec/kanrenzu/kanrenzu-tool-pages \
+         ./usr/share/applications/kanrenzu.desktop \
          ./usr/share/icons/hicolor/scalable/apps/kanrenzu.svg \
          ./usr/share/man/man1/kanrenzu.1.gz ./usr/share/man/man1/kanrenzu-tool.1.gz; do
   grep -qxF "$f" <<<"$contents" || fail "$f is not in the package: $contents"
@@ -42,5 +43,10 @@ dpkg-deb -x "$deb" "$work/root"
 [[ $("$work/root/usr/bin/kanrenzu-tool" --version) == "kanrenzu-tool $version" ]] || fail "kanrenzu-tool --version"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/kanrenzu-tool.1.gz") <("$work/root/usr/bin/kanrenzu-tool" --man) \
   || fail "kanrenzu-tool(1) is not what the packaged tool prints"
+# A drawing command goes over to the packaged kanrenzu-tool-pages, which reads its arguments.
+code=0
+"$work/root/usr/bin/kanrenzu-tool" --app-folder "$work" graph 1 --no-such-option 2>"$work/pages.err" || code=$?
+[[ $code == 2 ]] && grep -qF -- "--no-such-option" "$work/pages.err" \
+  || fail "kanrenzu-tool did not hand graph over to kanrenzu-tool-pages ($code): $(cat "$work/pages.err")"
 grep -qx 'Categories=Education;' "$work/root/usr/share/applications/kanrenzu.desktop" || fail "desktop categories"
 echo "ok: $(basename "$deb")"

@@ -218,5 +218,58 @@ TEST(TablesFold, ABestSetAfterTheLoadStaysThroughAFoldAndACopy)
     }(), "copy");
 }
 
+// One student's 3000 attempts on a level whose multiplier gives each a million points: a cell
+// whose points go beyond 32 bits, with a best set in between that must outlive every fold.
+TEST(TablesFold, PointsBeyondThirtyTwoBitsAddUpWholeThroughFoldsAndLoads)
+{
+    RecordStore::Window w;
+    w.firstRecord = 1;
+    w.recordCount = 3000;
+    w.bytes.resize(w.recordCount * ResultRecord::kSize);
+    for (int i = 0; i < 3000; ++i)
+        ResultRecord::make(kNow, 7, 3, 0, QStringLiteral("12345")).encodeInto(w.bytes.data() + i * ResultRecord::kSize);
+    const auto withBest = [](Expected e) {
+        e.best[{6, 4321}] = 17;
+        e.totals[{6, 4321}] = AttemptTotals{};
+        return e;
+    };
+    ResultTables tables;
+    tables.loadWindow(w, &kFirstTable, kNow);
+    tables.setPersonalBest(6, 4321, 17);
+    tables.foldAttempts(kSecondTable, kNow);
+    EXPECT_EQ(tables.totals(3, 7).totalPoints, 3000LL * 1000000);
+    expectSame(tables, withBest(plainFold(w, &kSecondTable, kNow)), "fold beyond 32 bits");
+    tables.foldAttempts(kFirstTable, kNow);
+    expectSame(tables, withBest(plainFold(w, &kFirstTable, kNow)), "fold back within 32 bits");
+    const ResultTables copy = tables;
+    tables.loadWindow(w, &kSecondTable, kNow);
+    expectSame(tables, plainFold(w, &kSecondTable, kNow), "load beyond 32 bits");
+    expectSame(copy, withBest(plainFold(w, &kFirstTable, kNow)), "copy");
+}
+
+// One student's tables alone: his records folded as in a whole load, nobody else's, and the
+// window still listed whole.
+TEST(TablesFold, OneStudentsLoadHoldsHisTablesAsAWholeLoadDoesAndNobodyElses)
+{
+    const RecordStore::Window w = windowOf(6, 6000, 1);
+    RecordStore::Window his = w;
+    his.bytes.clear();
+    for (qint64 i = 0; i < w.bytes.size() / ResultRecord::kSize; ++i)
+        if (ResultRecord::decode(w.bytes.constData() + i * ResultRecord::kSize).studentNumber == 7)
+            his.bytes += w.bytes.mid(i * ResultRecord::kSize, ResultRecord::kSize);
+    const auto expected = [&](const LevelTable& table) {
+        Expected e = plainFold(his, &table, kNow);
+        e.recent = plainFold(w, &table, kNow).recent;
+        return e;
+    };
+    ResultTables tables;
+    tables.loadStudentWindow(w, kFirstTable, kNow, 7);
+    expectSame(tables, expected(kFirstTable), "his load");
+    tables.foldAttempts(kSecondTable, kNow);
+    expectSame(tables, expected(kSecondTable), "his fold");
+    tables.loadWindow(w, &kFirstTable, kNow);
+    expectSame(tables, plainFold(w, &kFirstTable, kNow), "everybody's load after his");
+}
+
 } // namespace
 } // namespace kz
