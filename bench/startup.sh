@@ -22,9 +22,12 @@ trap cleanup EXIT
 program="$work/demo/関連図"
 install -m 755 "$build/src/app/kanrenzu" "$program/kanrenzu"
 
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of its own: Xvfb picks a free number and tells it.
+exec {numberfd}<> <(:)
+Xvfb -displayfd "$numberfd" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
+read -r -t 10 number <&"$numberfd"
+display=:$number
 export DISPLAY=$display
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
@@ -33,7 +36,7 @@ visible() { xdotool search --onlyvisible --name '^関連図$' 2>/dev/null | sort
 times=()
 for run in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$program/kanrenzu" >/dev/null 2>&1 &
+  "$program/kanrenzu" >"$work/run.log" 2>&1 &
   pid=$!
   first= seen=
   while :; do
@@ -45,7 +48,8 @@ for run in $(seq "$runs"); do
       break
     fi
     if ! kill -0 "$pid" 2>/dev/null; then
-      echo "run $run: the program ended before its selection window showed" >&2
+      echo "run $run: the program ended before its selection window showed:" >&2
+      cat "$work/run.log" >&2
       exit 1
     fi
   done
