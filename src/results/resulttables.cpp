@@ -516,7 +516,11 @@ void ResultTables::scanWindow(const FoldRules* rules, bool load)
         std::uint64_t& mask = load ? masks[row].best : masks[row].folded;
         const bool fresh = !(mask & bit);
         mask |= bit;
-        const Cell& from = fresh ? kEmpty : c;
+        // (The address picked by arithmetic: the compiler would otherwise branch on `fresh`,
+        // which a mix of first and later records of cells mispredicts about every other time.)
+        const auto pick = -std::uintptr_t(fresh);
+        const Cell& from = *reinterpret_cast<const Cell*>((reinterpret_cast<std::uintptr_t>(&kEmpty) & pick)
+                                                          | (reinterpret_cast<std::uintptr_t>(&c) & ~pick));
         if (load) {
             c.best = std::min(from.best, r.resultTime);
             overall[r.level] = std::min(overall[r.level], r.resultTime);
