@@ -34,6 +34,12 @@ public:
     // was, when that record no longer stands there.
     bool extend(const RecordStore::Window& window);
 
+    // The same change as this program just made to the file the list was read from (and nobody
+    // else since): record `number`, held in the list, replaced by `r`, or removed with the
+    // records after it moving up one.
+    void replaceRecord(qint64 number, const ResultRecord& r);
+    void removeRecord(qint64 number);
+
     // Whole records in the file ("総レコード数"), listed or not.
     qint64 recordCount() const { return m_count; }
     int rowCount() const { return int(m_rows.size()); }

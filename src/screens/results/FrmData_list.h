@@ -21,6 +21,11 @@ public:
     // changed, when they do not follow those held. Without any, the model is not reset and the
     // view is to repaint its rows.
     bool extend(const RecordStore::Window& window, const DataRowContext& ctx);
+    // The change this screen just made to the file, made to the rows held (DataList): record
+    // `number` replaced by `r`, or removed (the rows after it renumbered). Rows that stay where
+    // they are are not signalled: the view is to repaint them.
+    void replaceRecord(qint64 number, const ResultRecord& r);
+    void removeRecord(qint64 number);
     const DataList& list() const { return m_list; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
