@@ -393,7 +393,7 @@ public:
         m_written = true;
     }
 
-    void putInPlace(const QString& resultsPath) override
+    void putInPlace(const QString& resultsPath, QByteArrayView present) override
     {
         if (m_spent || !m_written)
             throw DataError(m_path, QString(), QStringLiteral("新しい成績ファイルがまだ書かれていません"));
@@ -412,9 +412,13 @@ public:
         }
         const qint64 oldLength = st.st_size;
         const qint64 end = oldLength == m_newLength ? m_at + m_size : oldLength;
-        const bool fits = m_at <= oldLength && (m_at + m_size == m_newLength || oldLength >= m_newLength);
-        QByteArray old(fits ? end - m_at : 0, Qt::Uninitialized);
-        if (!fits || !readFully(fd, old.data(), old.size(), m_at)) {
+        const bool fits = m_at <= present.size() && present.size() <= oldLength
+            && (m_at + m_size == m_newLength || oldLength >= m_newLength);
+        // What the patch writes over, to put back should the writing fail: the bytes read, and
+        // beyond the whole records (a record cut short) what is there now.
+        const QByteArrayView held = fits ? present.sliced(m_at, std::min(end, present.size()) - m_at) : QByteArrayView();
+        QByteArray beyond(fits ? std::max<qint64>(0, end - present.size()) : 0, Qt::Uninitialized);
+        if (!fits || !readFully(fd, beyond.data(), beyond.size(), present.size())) {
             const int e = fits ? errno : EIO; // not the file the new content was made from
             empty();
             errno = e;
@@ -431,7 +435,7 @@ public:
             const int e = errno;
             // Put the old bytes back (the disk had room for them); failing that, the journal
             // stays due and the next program to take the file finishes the rewrite.
-            if (restore(fd, old, oldLength))
+            if (restore(fd, held, beyond, oldLength))
                 empty();
             else
                 m_spent = true;
@@ -474,10 +478,12 @@ private:
         }
         return sharedfile::syncData(fd);
     }
-    // The bytes `old` back at the patch's place and the file at `oldLength` again, flushed.
-    bool restore(int fd, const QByteArray& old, qint64 oldLength)
+    // The bytes `held` and `beyond` back at the patch's place and the file at `oldLength` again,
+    // flushed.
+    bool restore(int fd, QByteArrayView held, const QByteArray& beyond, qint64 oldLength)
     {
-        if (!sharedfile::writeAll(fd, old, m_at))
+        if (!sharedfile::writeAll(fd, held.data(), held.size(), m_at)
+            || !sharedfile::writeAll(fd, beyond, m_at + held.size()))
             return false;
         while (::ftruncate(fd, off_t(oldLength)) != 0)
             if (errno != EINTR)

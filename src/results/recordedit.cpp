@@ -423,7 +423,7 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
         const QByteArray withIt = withEntry(log, name, entry);
         f.writeBeside(logName, withIt);
         try {
-            rewriting.putInPlace(m_path);
+            rewriting.putInPlace(m_path, records);
         } catch (const DataError&) {
             try {
                 f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Cancelled));

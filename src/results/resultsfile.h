@@ -82,8 +82,9 @@ public:
         // (written over it in place, so that the file keeps its owner, group and permissions).
         // Only the bytes that change are written. A crash at any
         // moment leaves either the old file or the new one whole, or what finishes the new one.
-        // Throws DataError; the results file is then as it was.
-        virtual void putInPlace(const QString& resultsPath) = 0;
+        // Throws DataError; the results file is then as it was (`present`, the file's whole
+        // records as this program read them under the lock, is what a failed writing puts back).
+        virtual void putInPlace(const QString& resultsPath, QByteArrayView present) = 0;
     };
     using RewriteWork = std::function<void(Rewriting&)>;
 
