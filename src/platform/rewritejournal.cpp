@@ -281,10 +281,16 @@ bool replay(int fd, const Parsed& due)
         const std::optional<QByteArray> old = sharedfile::readAll(fd);
         return old && overwrite(fd, *old, due.content);
     }
-    if (!due.content.isEmpty() && !sharedfile::writeAll(fd, due.content, due.at))
-        return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
+        return false;
+    // A file shorter than the bytes the patch leaves as they are is not the file it was made
+    // for: nothing is written over it.
+    if (st.st_size < due.at || (due.at + due.content.size() < due.newLength && st.st_size < due.newLength)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!due.content.isEmpty() && !sharedfile::writeAll(fd, due.content, due.at))
         return false;
     if (st.st_size != due.newLength) {
         while (::ftruncate(fd, off_t(due.newLength)) != 0)

@@ -116,7 +116,8 @@ Parsed parse(const QByteArray& bytes);
 // present content), cuts it to the content's length and flushes it. False with errno set.
 bool overwrite(int fd, const QByteArray& old, const QByteArray& content);
 // Finishes a due journal over the open file `fd` it names: its bytes written at their place, the
-// file cut to the new length and flushed. False with errno set.
+// file cut to the new length and flushed. False with errno set, and nothing written when the
+// file is too short to be the one the patch was made for.
 bool replay(int fd, const Parsed& due);
 
 } // namespace kz::journal

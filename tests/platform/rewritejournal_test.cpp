@@ -158,6 +158,19 @@ TEST(JournalPatch, GivesTheNewContentFromTheFileItIsDueFor)
     EXPECT_TRUE(journal::preparedHeader(44, 88, 100, 0, kResults).isEmpty()); // a patch beyond the end
 }
 
+// A due patch never writes over a file too short to be the one it was made for (zeros would fill
+// the gap): the append that would finish it fails, and the file stays as it is.
+TEST(JournalPatch, IsNeverWrittenOverAFileShorterThanItNeeds)
+{
+    test::TestTree tree;
+    const QString path = tree.writeBytes(kResults, records({1}));
+    tree.writeBytes(rewriteFileName(), patchJournal(88, records({3}), 132, kResults, true));
+    PosixRecordStore store;
+    EXPECT_THROW(ResultsFile(store, path).append(rec(9)), DataError);
+    EXPECT_EQ(bytesOf(path), records({1}));
+    EXPECT_EQ(ResultsFile(store, path).readWindow(0).bytes, records({1}));
+}
+
 TEST(JournalChecksum, IsTheSameHoweverThePatchIsCutIntoPieces)
 {
     QByteArray bytes;
