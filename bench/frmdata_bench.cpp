@@ -4,7 +4,8 @@
 // buffer kept from one run to the next; scrolling a page; a change and a deletion of the record
 // in the middle on the screen (and the deletion by RecordEditor alone), against the floor of a
 // rewrite: the file read, a complete new file written, flushed and renamed over it. Prints the
-// ratios after the runs, of real time and of the process's CPU time for the corrections.
+// ratios after the runs, of real time and of the process's CPU time for the corrections, and the
+// memory the open screen holds (resident, in MB) after its first opening and after reopenings.
 #include "millionrecords.h"
 #include "ratios.h"
 
@@ -28,8 +29,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +72,22 @@ DataScreen& dataScreen()
     static DataScreen s;
     return s;
 }
+
+// The process's resident memory in MB, once the allocator has given back what is free.
+double residentMB()
+{
+    ::malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double firstOpeningMB = 0;
+double reopenedMB = 0;
 
 void BM_ReadingTheFileAlone(benchmark::State& state)
 {
@@ -116,7 +135,9 @@ BENCHMARK(BM_IndexFromAKeptBuffer)->Unit(benchmark::kMillisecond);
 void BM_ScreenOpenedFirst(benchmark::State& state)
 {
     DataScreen& s = dataScreen();
+    double held = 0;
     for (auto _ : state) {
+        const double before = residentMB();
         FrmData screen(s.session);
         screen.resize(1024, 768);
         screen.show();
@@ -124,18 +145,31 @@ void BM_ScreenOpenedFirst(benchmark::State& state)
         QCoreApplication::processEvents();
         auto* list = screen.findChild<QListView*>(QStringLiteral("recordList"));
         benchmark::DoNotOptimize(list->viewport()->grab().width());
+        held = residentMB() - before;
     }
+    state.counters["heldMB"] = held;
 }
 BENCHMARK(BM_ScreenOpenedFirst)->Unit(benchmark::kMillisecond);
 
-// Opened again after another PC appended a record (not timed).
+// Opened again after another PC appended a record (not timed), on a screen made for it: what
+// it holds after its first opening and after the reopenings.
 void BM_ScreenOpenedAfterAnotherPCAppended(benchmark::State& state)
 {
     DataScreen& s = dataScreen();
-    auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
-    s.screen->activate();
     PosixRecordStore otherStore;
     const ResultsFile otherPC(otherStore, bench::millionRecords().path);
+    // The other PC has written once before the figures, so that what it keeps is not counted.
+    otherPC.appendRecord(7, 3, 95, bench::kNow, QStringLiteral("12345"));
+    s.screen.reset();
+    const double before = residentMB();
+    s.screen = std::make_unique<FrmData>(s.session);
+    s.screen->resize(1024, 768);
+    s.screen->show();
+    auto* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
+    s.screen->activate();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(list->viewport()->grab().width());
+    firstOpeningMB = residentMB() - before;
     for (auto _ : state) {
         state.PauseTiming();
         otherPC.appendRecord(7, 3, 95, bench::kNow, QStringLiteral("12345"));
@@ -144,6 +178,9 @@ void BM_ScreenOpenedAfterAnotherPCAppended(benchmark::State& state)
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(list->viewport()->grab().width());
     }
+    reopenedMB = residentMB() - before;
+    state.counters["firstMB"] = firstOpeningMB;
+    state.counters["reopenedMB"] = reopenedMB;
 }
 BENCHMARK(BM_ScreenOpenedAfterAnotherPCAppended)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -302,6 +339,9 @@ int main(int argc, char** argv)
     const std::string corrections = "/iterations:5/process_time/real_time";
     for (const char* name : {"BM_RecordChangedOnTheScreen", "BM_RecordDeletedOnTheScreen", "BM_OneRecordDeleted"})
         reporter.wallAndCpu("correction", name + corrections, "BM_RewriteFloor" + corrections);
+    if (firstOpeningMB > 0)
+        std::printf("memory: the screen holds %.1f MB after its first opening, %.1f MB after reopenings\n",
+                    firstOpeningMB, reopenedMB);
     dataScreen().screen.reset();
     return 0;
 }

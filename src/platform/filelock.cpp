@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +74,21 @@ bool readFully(int fd, char* out, qint64 size, qint64 offset)
         offset += n;
     }
     return true;
+}
+
+// A read of a long file goes into fresh memory, which the system would hand over a small page at
+// a time, one fault each; asked for large pages, it takes a few hundred faults instead of tens of
+// thousands. A hint only: where large pages are not to be had, nothing changes.
+void preferLargePages(char* buffer, qint64 size)
+{
+    constexpr qint64 kLarge = qint64(2) << 20;
+    if (size < 2 * kLarge)
+        return;
+    const auto start = reinterpret_cast<quintptr>(buffer);
+    const quintptr first = (start + kLarge - 1) & ~quintptr(kLarge - 1);
+    const quintptr end = (start + quintptr(size)) & ~quintptr(kLarge - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 // Every write of a shared file goes through the one checked device layer.
@@ -653,6 +669,7 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
     w.firstRecord = first + 1;
     const qint64 bytes = count * ResultRecord::kSize;
     w.bytes.resize(bytes);
+    preferLargePages(w.bytes.data(), bytes);
     if (!readFully(f.fd, w.bytes.data(), bytes, first * ResultRecord::kSize)) {
         w.status = Status::Failed;
         w.error = errno ? systemError(errno) : QStringLiteral("ファイルが途中で短くなりました");

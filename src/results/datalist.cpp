@@ -2,6 +2,7 @@
 
 #include "fieldfile/dates.h"
 #include "fieldfile/text.h"
+#include "results/filelook.h"
 #include "results/ranking.h"
 #include "roster/roster.h"
 
@@ -50,18 +51,32 @@ void DataList::load(RecordStore::Window window)
     indexFrom(0);
 }
 
+std::optional<QByteArrayView> DataList::appendedPart(const RecordStore::Window& window) const
+{
+    if (m_first != 1)
+        return std::nullopt;
+    const qint64 listed = m_bytes.size() / kSize;
+    return recordsAfter(listed, listed > 0 ? QByteArrayView(m_bytes).last(kSize) : QByteArrayView(), window);
+}
+
+std::optional<int> DataList::rowsAddedBy(const RecordStore::Window& window) const
+{
+    const std::optional<QByteArrayView> added = appendedPart(window);
+    if (!added)
+        return std::nullopt;
+    int rows = 0;
+    for (qint64 at = 0; at + kSize <= added->size(); at += kSize)
+        rows += qFromLittleEndian<qint16>(added->data() + at + kLevelOffset) != 0 ? 1 : 0;
+    return rows;
+}
+
 bool DataList::extend(const RecordStore::Window& window)
 {
+    const std::optional<QByteArrayView> added = appendedPart(window);
+    if (!added)
+        return false;
     const qint64 listed = m_bytes.size() / kSize;
-    const bool overlap = listed > 0;
-    if (m_first != 1 || window.firstRecord != (overlap ? listed : 1))
-        return false;
-    if (overlap
-        && (window.bytes.size() < kSize
-            || QByteArrayView(window.bytes).first(kSize) != QByteArrayView(m_bytes).last(kSize)))
-        return false;
-    const qint64 skip = overlap ? kSize : 0;
-    m_bytes.append(window.bytes.constData() + skip, window.bytes.size() - skip);
+    m_bytes.append(*added);
     m_count = window.recordCount;
     indexFrom(listed);
     return true;
@@ -70,7 +85,10 @@ bool DataList::extend(const RecordStore::Window& window)
 void DataList::indexFrom(qint64 index)
 {
     const qint64 n = m_bytes.size() / kSize;
-    m_rows.reserve(m_rows.size() + size_t(n - index));
+    // A whole read reserves its rows at once, with room for those other PCs append while the
+    // screen lives (memory only as it is used), so that an append never copies the index.
+    if (index == 0)
+        m_rows.reserve(size_t(n + n / 8 + 1024));
     const char* p = m_bytes.constData();
     for (qint64 i = index; i < n; ++i)
         if (qFromLittleEndian<qint16>(p + i * kSize + kLevelOffset) != 0)

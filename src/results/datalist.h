@@ -33,6 +33,8 @@ public:
     // (from the first when there was none; ResultsFile::readPart). False, with the list as it
     // was, when that record no longer stands there.
     bool extend(const RecordStore::Window& window);
+    // How many rows extend(window) would list; nullopt when it would refuse the window.
+    std::optional<int> rowsAddedBy(const RecordStore::Window& window) const;
 
     // The same change as this program just made to the file the list was read from (and nobody
     // else since): record `number`, held in the list, replaced by `r`, or removed with the
@@ -54,6 +56,8 @@ public:
 
 private:
     void indexFrom(qint64 index); // lists the records of m_bytes from `index` on
+    // The bytes of `window` that extend() would add; nullopt when they do not follow those held.
+    std::optional<QByteArrayView> appendedPart(const RecordStore::Window& window) const;
 
     QByteArray m_bytes;
     qint64 m_first = 1;

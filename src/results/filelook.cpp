@@ -36,4 +36,17 @@ bool FileLook::unchangedSince(const FileLook& earlier) const
     return onlyGrownSince(earlier) && m_file == earlier.m_file;
 }
 
+std::optional<QByteArrayView> recordsAfter(qint64 seen, QByteArrayView lastSeen, const RecordStore::Window& part)
+{
+    constexpr qint64 kSize = ResultRecord::kSize;
+    const QByteArrayView bytes(part.bytes);
+    if (part.firstRecord != readOnFrom(seen))
+        return std::nullopt;
+    if (seen == 0)
+        return bytes;
+    if (bytes.size() < kSize || bytes.first(kSize) != lastSeen)
+        return std::nullopt;
+    return bytes.sliced(kSize);
+}
+
 } // namespace kz

@@ -6,8 +6,13 @@
 // the change log is as it was and the file is the same file, not one put in its place; the
 // reader checks besides that the last record it read still stands at its place.
 
+#include "results/resultsfile.h"
+
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
+#include <optional>
 
 namespace kz {
 
@@ -35,5 +40,16 @@ private:
     Stamp m_file;
     Stamp m_log;
 };
+
+// Reading on from where a reader stopped, `seen` records into the file: the part is read from
+// the last record seen on (the first record when none was), so that its place can be checked.
+inline qint64 readOnFrom(qint64 seen)
+{
+    return std::max<qint64>(seen, 1);
+}
+// The records of `part`, read from readOnFrom(seen) on, that follow the `seen` records read
+// before, the last of which was `lastSeen`; nullopt when that record no longer stands at its
+// place, or the part does not begin there.
+std::optional<QByteArrayView> recordsAfter(qint64 seen, QByteArrayView lastSeen, const RecordStore::Window& part);
 
 } // namespace kz

@@ -177,22 +177,21 @@ bool FrequencyCache::addAppended(const ResultsFile& file)
     constexpr qint64 kSize = ResultRecord::kSize;
     constexpr qint64 kPart = 65536; // records read at a time, into a buffer of 2.8 MB
     Seen& seen = *m_seen;
-    // The last record seen comes along, to see that it still stands at its place.
-    bool check = seen.records > 0;
-    qint64 next = std::max<qint64>(seen.records, 1);
+    // The first part begins with the last record seen, to see that it still stands at its place.
+    bool first = seen.records > 0;
+    qint64 next = readOnFrom(seen.records);
     for (;;) {
         const RecordStore::Window w = file.readPart(next, kPart);
         const qint64 n = w.bytes.size() / kSize;
-        const char* from = w.bytes.constData();
-        qint64 count = n;
-        if (check) {
-            if (n == 0 || w.bytes.left(kSize) != seen.last)
+        QByteArrayView added(w.bytes);
+        if (first) {
+            const std::optional<QByteArrayView> after = recordsAfter(seen.records, seen.last, w);
+            if (!after)
                 return false;
-            from += kSize;
-            --count;
-            check = false;
+            added = *after;
+            first = false;
         }
-        m_frequencies.add(from, count);
+        m_frequencies.add(added.data(), added.size() / kSize);
         if (n > 0)
             seen.last = w.bytes.right(kSize);
         seen.records = next + n - 1;

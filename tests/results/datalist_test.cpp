@@ -79,11 +79,13 @@ TEST(DataList, AddsTheRecordsAppendedAfterTheLastOneListed)
     RecordStore::Window changed = tail;
     changed.bytes.replace(0, ResultRecord::kSize, record(2, 0, 61).encode());
     for (const RecordStore::Window& refused : {elsewhere, changed, RecordStore::Window{}}) {
+        EXPECT_FALSE(l.list.rowsAddedBy(refused));
         EXPECT_FALSE(l.list.extend(refused));
         EXPECT_EQ(l.list.recordCount(), 2);
         EXPECT_EQ(l.list.rowCount(), 1);
     }
 
+    EXPECT_EQ(l.list.rowsAddedBy(tail), whole.list.rowCount() - 1);
     ASSERT_TRUE(l.list.extend(tail));
     EXPECT_EQ(l.list.recordCount(), 5);
     ASSERT_EQ(l.list.rowCount(), whole.list.rowCount());

@@ -39,10 +39,9 @@ FrmData::FrmData(Session& session, QWidget* parent) : ToolScreen(parent), m_sess
     m_layout.place(m_count, {6360, 600, 3480, 360}, 11);
 
     m_model = new DataListModel(this);
-    m_list = new QListView(this);
+    m_list = new FixedRowListView(this); // lays out no row it does not show
     m_list->setObjectName(QStringLiteral("recordList"));
     m_list->setModel(m_model);
-    m_list->setUniformItemSizes(true); // the view never measures a million rows
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFont(columnFont());
@@ -178,8 +177,7 @@ void FrmData::activate()
 {
     closeEdit();
     m_title->setText(QStringLiteral("成績データ　%1").arg(m_session.visit.contentCaption()));
-    m_student->clear();
-    m_student->addItems(studentSelectorRows(m_session.roster));
+    m_selectorFilled = false; // filled from the roster when a record is first opened
     // A rewrite cut short is settled before anything is listed; when it cannot be (a folder
     // this PC may not write), the list is still shown and a change says why it cannot be made.
     QString told;
@@ -217,8 +215,7 @@ void FrmData::reopen()
     RecordStore::Window w;
     try {
         // From the last record listed on, to see that it still stands there.
-        w = file.readPart(std::max<qint64>(m_model->list().recordCount(), 1),
-                          std::numeric_limits<qint64>::max());
+        w = file.readPart(readOnFrom(m_model->list().recordCount()), std::numeric_limits<qint64>::max());
     } catch (...) {
         m_rebuilding = false;
         throw;
@@ -229,7 +226,7 @@ void FrmData::reopen()
         return rebuild();
     }
     m_look = look;
-    // As after a new read, whether or not the model was reset: no current row, none selected.
+    // As after a new read, whether or not rows were added: no current row, none selected.
     m_list->selectionModel()->clearCurrentIndex();
     m_list->viewport()->update();
     shown(-1);
@@ -284,6 +281,11 @@ void FrmData::openRow(int row)
     m_recordLabel->setText(QStringLiteral("レコード %1").arg(m_number));
     m_levelLabel->setText(QStringLiteral("ﾚﾍﾞﾙ%1").arg(m_opened.level));
     m_dateLabel->setText(dataDateTimeText(m_opened));
+    if (!m_selectorFilled) {
+        m_student->clear();
+        m_student->addItems(studentSelectorRows(m_session.roster));
+        m_selectorFilled = true;
+    }
     // A student the roster does not know gets a row of its own, so that the record can still be
     // corrected to a known one.
     const int student = m_opened.studentNumber;

@@ -87,6 +87,7 @@ private:
     std::optional<FileLook> m_look; // of the file as the list holds it
     bool m_rebuilding = false;
     bool m_editing = false;
+    bool m_selectorFilled = false; // the student selector holds the roster of this activation
     qint64 m_number = 0;
     ResultRecord m_opened;
 
