@@ -184,6 +184,7 @@ public:
     {
         const qint64 available = std::max<qint64>(0, std::min(size, length() - offset));
         QByteArray out(available, Qt::Uninitialized);
+        preferLargePages(out.data(), available); // a correction reads the whole file
         if (!readFully(m_fd, out.data(), available, offset))
             fail(QStringLiteral("成績ファイルを読めません"));
         return out;
