@@ -35,9 +35,9 @@ void DataListModel::replaceRecord(qint64 number, const ResultRecord& r)
 {
     const int row = m_list.rowOf(number);
     if ((row >= 0) == (r.level != 0)) {
-        // The rows stay laid out (a signal would make the view lay out every row again): the
-        // screen repaints them.
         m_list.replaceRecord(number, r);
+        if (row >= 0)
+            emit dataChanged(index(row), index(row));
     } else if (row >= 0) {
         beginRemoveRows({}, row, row);
         m_list.replaceRecord(number, r);
@@ -61,7 +61,10 @@ void DataListModel::removeRecord(qint64 number)
     } else {
         m_list.removeRecord(number);
     }
-    // The rows after it show their new record numbers when the screen repaints them.
+    // The rows after it show their new record numbers.
+    const int from = m_list.rowFrom(number);
+    if (from >= 0)
+        emit dataChanged(index(from), index(m_list.rowCount() - 1));
 }
 
 int DataListModel::rowCount(const QModelIndex& parent) const

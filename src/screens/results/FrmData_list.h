@@ -29,8 +29,7 @@ public:
     // laid out; the view is to repaint them (their text follows the new context).
     bool extend(const RecordStore::Window& window, const DataRowContext& ctx);
     // The change this screen just made to the file, made to the rows held (DataList): record
-    // `number` replaced by `r`, or removed (the rows after it renumbered). Rows that stay where
-    // they are are not signalled: the view is to repaint them.
+    // `number` replaced by `r`, or removed (the rows after it renumbered).
     void replaceRecord(qint64 number, const ResultRecord& r);
     void removeRecord(qint64 number);
     const DataList& list() const { return m_list; }
