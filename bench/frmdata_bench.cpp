@@ -1,10 +1,11 @@
 // The results data screen on a results file of 1,000,000 records, offscreen: opening it (the
 // file read, the list's index built and the first rows painted) for the first time, again, and
 // again after another PC appended a record, against the floor of the same index built from a
-// buffer kept from one run to the next; scrolling a page; a deletion (a complete new file of
-// 44 MB written, flushed and put in place) for the figure a teacher waits for. Prints the
-// ratios after the runs, and the memory the open screen holds (resident, in MB) after its first
-// opening and after reopenings.
+// buffer kept from one run to the next; scrolling a page; a change and a deletion of the record
+// in the middle on the screen (and the deletion by RecordEditor alone), against the floor of a
+// rewrite: the file read, a complete new file written, flushed and renamed over it. Prints the
+// ratios after the runs, of real time and of the process's CPU time for the corrections, and the
+// memory the open screen holds (resident, in MB) after its first opening and after reopenings.
 #include "millionrecords.h"
 #include "ratios.h"
 
@@ -14,12 +15,14 @@
 #include "platform/soundoutput.h"
 #include "results/datalist.h"
 #include "results/recordedit.h"
+#include "screens/kit/messages.h"
 #include "screens/kit/session.h"
 #include "screens/results/FrmData.h"
 #include "screens/results/FrmData_list.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 
@@ -28,6 +31,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -228,8 +232,96 @@ void BM_OneRecordDeleted(benchmark::State& state)
         editor.remove(500001, opened, {QStringLiteral("bench"), bench::kNow});
     }
 }
-BENCHMARK(BM_OneRecordDeleted)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OneRecordDeleted)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
 
+// A copy of the results file beside it for the floor of a correction.
+const QByteArray& floorFile()
+{
+    static const QByteArray name = [] {
+        const QString path = bench::millionRecords().path;
+        const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/floor.dat");
+        if (!QFile::copy(path, copy))
+            std::abort();
+        return QFile::encodeName(copy);
+    }();
+    return name;
+}
+
+// The floor of a correction: the file read, a complete new file without its record 500001
+// written beside it, flushed and renamed over it (the file shrinks by one per run).
+void BM_RewriteFloor(benchmark::State& state)
+{
+    const QByteArray name = floorFile();
+    const QByteArray fresh = name + ".new";
+    QByteArray buffer;
+    for (auto _ : state) {
+        const qint64 length = bench::readWholeRecords(name, buffer);
+        const qint64 at = 500000 * ResultRecord::kSize;
+        const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+        if (fd < 0 || ::write(fd, buffer.constData(), size_t(at)) != at
+            || ::write(fd, buffer.constData() + at + ResultRecord::kSize, size_t(length - at - ResultRecord::kSize))
+                != length - at - ResultRecord::kSize
+            || ::fdatasync(fd) != 0 || ::close(fd) != 0 || ::rename(fresh.constData(), name.constData()) != 0)
+            std::abort();
+    }
+}
+BENCHMARK(BM_RewriteFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
+
+// The screen opened once, its list view and time box.
+struct EditedScreen {
+    DataScreen& s = dataScreen();
+    QListView* list = s.screen->findChild<QListView*>(QStringLiteral("recordList"));
+    QLineEdit* time = s.screen->findChild<QLineEdit*>(QStringLiteral("timeBox"));
+    EditedScreen()
+    {
+        if (s.screen->model().rowCount() == 0)
+            s.screen->activate();
+        QCoreApplication::processEvents();
+    }
+    // The record in the middle of the list opened (not timed).
+    void openMiddle()
+    {
+        s.screen->openRow(s.screen->model().rowCount() / 2);
+        QCoreApplication::processEvents();
+    }
+    void painted() { benchmark::DoNotOptimize(list->viewport()->grab().width()); }
+};
+
+// What the teacher waits for after "変更して記録": the record's time changed in the file and the
+// list showing it.
+void BM_RecordChangedOnTheScreen(benchmark::State& state)
+{
+    EditedScreen e;
+    int time = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.openMiddle();
+        e.time->setText(QString::number(20 + (++time % 300)));
+        state.ResumeTiming();
+        if (!e.s.screen->saveChange())
+            std::abort();
+        QCoreApplication::processEvents();
+        e.painted();
+    }
+}
+BENCHMARK(BM_RecordChangedOnTheScreen)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same after "消去" (answered OK): the record deleted and the list showing the rest.
+void BM_RecordDeletedOnTheScreen(benchmark::State& state)
+{
+    EditedScreen e;
+    MessageCapture boxes; // every confirmation answered OK
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.openMiddle();
+        state.ResumeTiming();
+        if (!e.s.screen->deleteRecord())
+            std::abort();
+        QCoreApplication::processEvents();
+        e.painted();
+    }
+}
+BENCHMARK(BM_RecordDeletedOnTheScreen)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -244,6 +336,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_ScreenOpenedFirst", "BM_ScreenOpened", "BM_ScreenOpenedAfterAnotherPCAppended/iterations:20"})
         reporter.ratio("opening", name, "BM_IndexFromAKeptBuffer");
+    const std::string corrections = "/iterations:5/process_time/real_time";
+    for (const char* name : {"BM_RecordChangedOnTheScreen", "BM_RecordDeletedOnTheScreen", "BM_OneRecordDeleted"})
+        reporter.wallAndCpu("correction", name + corrections, "BM_RewriteFloor" + corrections);
     if (firstOpeningMB > 0)
         std::printf("memory: the screen holds %.1f MB after its first opening, %.1f MB after reopenings\n",
                     firstOpeningMB, reopenedMB);

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace kz {
 namespace {
@@ -96,6 +97,27 @@ bool writeFully(int fd, const char* in, qint64 size, qint64 offset)
     return sharedfile::writeAll(fd, in, size, offset);
 }
 
+// Copies `size` bytes at `fromOffset` of `from` to `toOffset` of `to`. False with errno set.
+bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size)
+{
+    std::vector<char> buffer(size_t(std::min<qint64>(size, qint64(1) << 20)));
+    while (size > 0) {
+        const qint64 n = std::min<qint64>(size, qint64(buffer.size()));
+        errno = 0;
+        if (!readFully(from, buffer.data(), n, fromOffset)) {
+            if (errno == 0)
+                errno = EIO; // the journal ended early
+            return false;
+        }
+        if (!writeFully(to, buffer.data(), n, toOffset))
+            return false;
+        fromOffset += n;
+        toOffset += n;
+        size -= n;
+    }
+    return true;
+}
+
 // The data lock and the gate of PosixRecordStore.
 bool tryData(int fd, short type)
 {
@@ -161,7 +183,8 @@ public:
     QByteArray readAt(qint64 offset, qint64 size) override
     {
         const qint64 available = std::max<qint64>(0, std::min(size, length() - offset));
-        QByteArray out(available, '\0');
+        QByteArray out(available, Qt::Uninitialized);
+        preferLargePages(out.data(), available); // a correction reads the whole file
         if (!readFully(m_fd, out.data(), available, offset))
             fail(QStringLiteral("成績ファイルを読めません"));
         return out;
@@ -276,7 +299,11 @@ std::optional<QByteArray> journalDueFor(const QString& resultsPath)
     journal::Parsed p = journal::parse(*bytes);
     if (p.kind != journal::Parsed::Kind::Due || p.target != QFileInfo(resultsPath).fileName())
         return std::nullopt;
-    return std::move(p.content);
+    if (p.whole())
+        return std::move(p.content);
+    // The bytes the patch leaves as they are stand in the file already.
+    const std::optional<QByteArray> file = sharedfile::readFile(resultsPath, nullptr);
+    return file ? p.newContent(*file) : std::nullopt;
 }
 
 // The folder's journal while this program holds its lock.
@@ -303,8 +330,19 @@ public:
         case journal::Parsed::Kind::Empty:
             return {};
         case journal::Parsed::Kind::Raw:
-        case journal::Parsed::Kind::Prepared:
             return j.content; // a complete new file that never reached its place
+        case journal::Parsed::Kind::Prepared:
+            if (j.whole())
+                return j.content;
+            // A patch that never reached its file: the new content it stood for, from that file
+            // (the rewrite had not begun to write over it).
+            if (isResultsFileName(j.target)) {
+                const std::optional<QByteArray> file = sharedfile::readFile(besideJournal(j.target), nullptr);
+                if (file)
+                    if (std::optional<QByteArray> content = j.newContent(*file))
+                        return std::move(*content);
+            }
+            break;
         case journal::Parsed::Kind::Torn:
             if (!emptyJournal(m_fd))
                 fail(QStringLiteral("書き換え用のファイルを空にできません"));
@@ -334,51 +372,87 @@ public:
         m_written = false;
     }
 
-    void write(const QByteArray& bytes) override
+    void write(const QString& resultsPath, qint64 at, const std::vector<QByteArrayView>& pieces,
+               qint64 newLength) override
     {
         if (m_spent || !leftover().isEmpty())
             throw DataError(m_path, QString(),
                             QStringLiteral("書き換え用のファイルが空ではないため、上書きしません"));
-        const QByteArray journal = journal::prepared(bytes);
-        if (!sharedfile::writeAll(m_fd, journal, 0) || !sharedfile::syncData(m_fd)) {
+        journal::Checksum sum;
+        qint64 size = 0;
+        for (const QByteArrayView piece : pieces) {
+            sum.add(piece);
+            size += piece.size();
+        }
+        const QString target = QFileInfo(resultsPath).fileName();
+        QByteArray header = journal::preparedHeader(at, size, newLength, sum.value(), target);
+        if (header.isEmpty() || journalPathBeside(resultsPath) != QFileInfo(m_path).absoluteFilePath())
+            throw DataError(resultsPath, QString(), QStringLiteral("この成績ファイルはここで書き換えられません"));
+        // A journal cut short anywhere reads as torn: its header's checksum or its patch's fails.
+        bool ok = sharedfile::writeAll(m_fd, header, 0);
+        qint64 offset = journal::kPatchHeaderSize;
+        for (const QByteArrayView piece : pieces) {
+            ok = ok && sharedfile::writeAll(m_fd, piece.data(), piece.size(), offset);
+            offset += piece.size();
+        }
+        ok = ok && sharedfile::syncData(m_fd);
+        if (!ok) {
             const int e = errno;
             empty();
             errno = e;
             fail(QStringLiteral("新しい成績ファイルを書ききれません"));
         }
-        m_content = bytes;
+        m_header = std::move(header);
+        m_target = target;
+        m_at = at;
+        m_size = size;
+        m_newLength = newLength;
         m_written = true;
     }
 
-    void putInPlace(const QString& resultsPath) override
+    void putInPlace(const QString& resultsPath, QByteArrayView present) override
     {
         if (m_spent || !m_written)
             throw DataError(m_path, QString(), QStringLiteral("新しい成績ファイルがまだ書かれていません"));
         const int fd = m_store.heldDescriptor(resultsPath);
-        const QString name = QFileInfo(resultsPath).fileName();
-        const QByteArray commit = journal::commitBlock(m_content, name);
-        if (fd < 0 || journalPathBeside(resultsPath) != QFileInfo(m_path).absoluteFilePath() || commit.isEmpty())
+        if (fd < 0 || QFileInfo(resultsPath).fileName() != m_target
+            || journalPathBeside(resultsPath) != QFileInfo(m_path).absoluteFilePath())
             throw DataError(resultsPath, QString(),
                             QStringLiteral("成績ファイルを押さえないまま書き換えようとしました"));
-        const std::optional<QByteArray> old = sharedfile::readAll(fd);
-        if (!old) {
+        // What the patch will write over, to put back should the writing fail.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
             const int e = errno;
             empty();
             errno = e;
             fail(QStringLiteral("成績ファイルを読めません"));
         }
+        const qint64 oldLength = st.st_size;
+        const qint64 end = oldLength == m_newLength ? m_at + m_size : oldLength;
+        const bool fits = m_at <= present.size() && present.size() <= oldLength
+            && (m_at + m_size == m_newLength || oldLength >= m_newLength);
+        // What the patch writes over, to put back should the writing fail: the bytes read, and
+        // beyond the whole records (a record cut short) what is there now.
+        const QByteArrayView held = fits ? present.sliced(m_at, std::min(end, present.size()) - m_at) : QByteArrayView();
+        QByteArray beyond(fits ? std::max<qint64>(0, end - present.size()) : 0, Qt::Uninitialized);
+        if (!fits || !readFully(fd, beyond.data(), beyond.size(), present.size())) {
+            const int e = fits ? errno : EIO; // not the file the new content was made from
+            empty();
+            errno = e;
+            fail(QStringLiteral("成績ファイルを読めません"));
+        }
         // From here the journal is due: whoever takes the file next finishes it.
-        if (!sharedfile::writeAll(m_fd, commit, journal::kCommitOffset) || !sharedfile::syncData(m_fd)) {
+        if (!sharedfile::writeAll(m_fd, journal::dueMark(m_header), journal::kDueOffset) || !sharedfile::syncData(m_fd)) {
             const int e = errno;
             empty();
             errno = e;
             fail(QStringLiteral("新しい成績ファイルを書ききれません"));
         }
-        if (!journal::overwrite(fd, *old, m_content)) {
+        if (!writePatch(fd, oldLength)) {
             const int e = errno;
-            // Put the old content back (the disk had room for it); failing that, the journal
+            // Put the old bytes back (the disk had room for them); failing that, the journal
             // stays due and the next program to take the file finishes the rewrite.
-            if (journal::overwrite(fd, {}, *old))
+            if (restore(fd, held, beyond, oldLength))
                 empty();
             else
                 m_spent = true;
@@ -398,17 +472,46 @@ private:
     {
         throw DataError(m_path, QString(), what + QStringLiteral(": ") + sharedfile::errorText(errno));
     }
+    QString besideJournal(const QString& name) const
+    {
+        return QFileInfo(m_path).absoluteDir().filePath(name);
+    }
     // Back to empty after a failure: what was written is no leftover of a rewrite cut short.
     void empty()
     {
         emptyJournal(m_fd);
         m_written = false;
     }
+    // The patch copied from the journal over the results file `fd`, the file cut to its new
+    // length and flushed. False with errno set.
+    bool writePatch(int fd, qint64 oldLength)
+    {
+        if (!copyBytes(m_fd, journal::kPatchHeaderSize, fd, m_at, m_size))
+            return false;
+        if (oldLength > m_newLength) {
+            while (::ftruncate(fd, off_t(m_newLength)) != 0)
+                if (errno != EINTR)
+                    return false;
+        }
+        return sharedfile::syncData(fd);
+    }
+    // The bytes `held` and `beyond` back at the patch's place and the file at `oldLength` again,
+    // flushed.
+    bool restore(int fd, QByteArrayView held, const QByteArray& beyond, qint64 oldLength)
+    {
+        if (!sharedfile::writeAll(fd, held.data(), held.size(), m_at)
+            || !sharedfile::writeAll(fd, beyond, m_at + held.size()))
+            return false;
+        while (::ftruncate(fd, off_t(oldLength)) != 0)
+            if (errno != EINTR)
+                return false;
+        return sharedfile::syncData(fd);
+    }
     // Finishes the due journal over the results file `target` beside it, waiting a little while
     // another program holds that file. Throws DataError when it cannot.
     bool finish(const QString& target)
     {
-        const QString path = QFileInfo(m_path).absoluteDir().filePath(target);
+        const QString path = besideJournal(target);
         QString error;
         for (int tries = 0; tries < 8; ++tries) {
             const RecordStore::Status s =
@@ -425,7 +528,11 @@ private:
     int m_fd;
     QString m_path;
     PosixRecordStore& m_store;
-    QByteArray m_content;
+    QByteArray m_header; // of the journal written
+    QString m_target;    // the file name it names
+    qint64 m_at = 0;
+    qint64 m_size = 0;
+    qint64 m_newLength = 0;
     bool m_written = false;
     bool m_spent = false;
 };
@@ -632,10 +739,7 @@ PosixRecordStore::Replay PosixRecordStore::finishJournal(int fd, const QString& 
     const journal::Parsed p = readJournal(j);
     if (p.kind != journal::Parsed::Kind::Due || p.target != name)
         return Replay::Nothing;
-    const std::optional<QByteArray> old = sharedfile::readAll(fd);
-    if (!old)
-        return failed(QStringLiteral("成績ファイルを読めません"), errno);
-    if (!journal::overwrite(fd, *old, p.content))
+    if (!journal::replay(fd, p))
         return failed(QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません"), errno);
     if (!emptyJournal(j))
         return failed(QStringLiteral("「%1」を空にできません").arg(rewriteFileName()), errno);

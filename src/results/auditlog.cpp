@@ -2,9 +2,10 @@
 
 #include "fieldfile/dates.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <new>
+#include <openssl/evp.h>
 
 namespace kz {
 namespace {
@@ -230,9 +231,45 @@ QByteArray withState(const QByteArray& log, int number, AuditEntry::State state)
     return log;
 }
 
-QByteArray auditDigest(const QByteArray& fileBytes)
+QByteArray auditDigest(QByteArrayView fileBytes)
 {
-    return QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256);
+    AuditDigester digest;
+    digest.add(fileBytes);
+    return digest.result();
+}
+
+// libcrypto's SHA-256 takes the processor's own instructions for it where there are any.
+AuditDigester::AuditDigester() : m_ctx(EVP_MD_CTX_new())
+{
+    if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+}
+
+AuditDigester::AuditDigester(const AuditDigester& other) : m_ctx(EVP_MD_CTX_new())
+{
+    if (!m_ctx || EVP_MD_CTX_copy_ex(m_ctx, other.m_ctx) != 1)
+        throw std::bad_alloc();
+}
+
+AuditDigester::~AuditDigester()
+{
+    EVP_MD_CTX_free(m_ctx);
+}
+
+void AuditDigester::add(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty() && EVP_DigestUpdate(m_ctx, bytes.data(), size_t(bytes.size())) != 1)
+        throw std::bad_alloc();
+}
+
+QByteArray AuditDigester::result()
+{
+    QByteArray out(EVP_MAX_MD_SIZE, '\0');
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(m_ctx, reinterpret_cast<unsigned char*>(out.data()), &size) != 1)
+        throw std::bad_alloc();
+    out.truncate(int(size));
+    return out;
 }
 
 std::vector<int> undoneEntries(const std::vector<AuditEntry>& entries)

@@ -26,11 +26,14 @@
 #include "results/resultrecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+struct evp_md_ctx_st;
 
 namespace kz {
 
@@ -81,7 +84,24 @@ int nextEntryNumber(const std::vector<AuditEntry>& entries);
 // there is no such entry.
 QByteArray withState(const QByteArray& log, int number, AuditEntry::State state);
 // The SHA-256 an entry names for a new results file.
-QByteArray auditDigest(const QByteArray& fileBytes);
+QByteArray auditDigest(QByteArrayView fileBytes);
+
+// The same digest made a piece at a time. A copy goes on from the same point: the digests of an
+// old file and a new one that share their start hash that start once.
+class AuditDigester {
+public:
+    AuditDigester();
+    AuditDigester(const AuditDigester& other);
+    AuditDigester& operator=(const AuditDigester&) = delete;
+    ~AuditDigester();
+
+    void add(QByteArrayView bytes);
+    // The digest of everything added; the digester is spent.
+    QByteArray result();
+
+private:
+    evp_md_ctx_st* m_ctx;
+};
 // The numbers of the entries undone by a finished restore that is not itself undone.
 std::vector<int> undoneEntries(const std::vector<AuditEntry>& entries);
 

@@ -95,6 +95,34 @@ void DataList::indexFrom(qint64 index)
             m_rows.push_back(qint32(i));
 }
 
+void DataList::replaceRecord(qint64 number, const ResultRecord& r)
+{
+    const qint64 index = number - m_first;
+    char* at = m_bytes.data() + index * kSize;
+    const bool wasListed = qFromLittleEndian<qint16>(at + kLevelOffset) != 0;
+    r.encodeInto(at);
+    const bool listed = r.level != 0;
+    if (wasListed == listed)
+        return;
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), qint32(index));
+    if (listed)
+        m_rows.insert(it, qint32(index));
+    else
+        m_rows.erase(it);
+}
+
+void DataList::removeRecord(qint64 number)
+{
+    const qint64 index = number - m_first;
+    m_bytes.remove(index * kSize, kSize);
+    --m_count;
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), qint32(index));
+    if (it != m_rows.end() && *it == index)
+        it = m_rows.erase(it);
+    for (; it != m_rows.end(); ++it)
+        --*it;
+}
+
 ResultRecord DataList::record(int row) const
 {
     return ResultRecord::decode(m_bytes.constData() + qint64(m_rows[size_t(row)]) * kSize);

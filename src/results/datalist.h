@@ -36,6 +36,12 @@ public:
     // How many rows extend(window) would list; nullopt when it would refuse the window.
     std::optional<int> rowsAddedBy(const RecordStore::Window& window) const;
 
+    // The same change as this program just made to the file the list was read from (and nobody
+    // else since): record `number`, held in the list, replaced by `r`, or removed with the
+    // records after it moving up one.
+    void replaceRecord(qint64 number, const ResultRecord& r);
+    void removeRecord(qint64 number);
+
     // Whole records in the file ("総レコード数"), listed or not.
     qint64 recordCount() const { return m_count; }
     int rowCount() const { return int(m_rows.size()); }

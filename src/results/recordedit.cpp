@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <future>
+#include <tuple>
 
 namespace kz {
 namespace {
@@ -33,6 +35,28 @@ std::vector<qint64> numbersOf(const QByteArray& records, const ResultRecord& rec
         if (std::memcmp(records.constData() + i * kSize, bytes.constData(), kSize) == 0)
             out.push_back(i + 1);
     return out;
+}
+
+// The new file as the old one changed by an edit: from byte `at` on, `insert` and then the old
+// file's bytes from `keepFrom` on.
+struct Splice {
+    qint64 at = 0;
+    QByteArray insert;
+    qint64 keepFrom = 0;
+};
+
+Splice spliceOf(const RecordEditor::Edit& edit)
+{
+    const qint64 at = (edit.at - 1) * kSize;
+    switch (edit.kind) {
+    case RecordEditor::Edit::Kind::Replace:
+        return {at, edit.record.encode(), at + kSize};
+    case RecordEditor::Edit::Kind::Remove:
+        return {at, {}, at + kSize};
+    case RecordEditor::Edit::Kind::Insert:
+        break;
+    }
+    return {at, edit.record.encode(), at};
 }
 
 [[noreturn]] void refuse(const QString& path, qint64 number, const QString& why)
@@ -341,7 +365,9 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
     const QString folder = info.absolutePath();
     const QString logName = auditLogName(name);
     const EditAuthor who{entry.pc, entry.time, entry.account};
+    m_looks.reset();
     const auto underLock = [&](RecordStore::Rewriting& rewriting, RecordStore::Locked& f) {
+        const FileLook found = FileLook::of(m_path);
         setFragmentAside(f, name);
         const qint64 n = f.length() / kSize;
         const QByteArray records = f.readAt(0, n * kSize);
@@ -363,20 +389,41 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
             entry.before = recordAt(records, edit.at);
         if (edit.kind != Edit::Kind::Remove)
             entry.after = edit.record;
-        const QByteArray newFile = applyEdit(records, edit);
-        entry.oldLength = records.size();
-        entry.oldDigest = auditDigest(records);
-        entry.newLength = newFile.size();
-        entry.newDigest = auditDigest(newFile);
-        entry.state = AuditEntry::State::Unfinished;
+        // The new file is the old one with the bytes from `at` on replaced: by the record put
+        // there and the old bytes that follow (all of them moved when a record went or came).
+        const Splice splice = spliceOf(edit);
+        const QByteArrayView kept = QByteArrayView(records).sliced(splice.keepFrom);
+        const qint64 newLength = splice.at + splice.insert.size() + kept.size();
+        std::vector<QByteArrayView> patch{splice.insert};
+        if (splice.keepFrom != splice.at + splice.insert.size())
+            patch.push_back(kept);
+        // The digests of the old file and the new one are made on two other threads while the
+        // journal is written; both hash the start the two files share once.
+        std::future<std::pair<QByteArray, QByteArray>> digests = std::async(std::launch::async, [&] {
+            AuditDigester oldSum;
+            oldSum.add(QByteArrayView(records).first(splice.at));
+            AuditDigester newSum(oldSum);
+            std::future<QByteArray> newDigest = std::async(std::launch::async, [&] {
+                newSum.add(splice.insert);
+                newSum.add(kept);
+                return newSum.result();
+            });
+            oldSum.add(QByteArrayView(records).sliced(splice.at));
+            QByteArray oldDigest = oldSum.result();
+            return std::pair(std::move(oldDigest), newDigest.get());
+        });
         // The new file complete and on the disk, then the log entry marked unfinished, then the
         // new file in place and the mark taken off: an entry without the mark is always a change
         // in the file, and one that keeps it is settled by the file itself.
-        rewriting.write(newFile);
+        rewriting.write(m_path, splice.at, patch, newLength);
+        std::tie(entry.oldDigest, entry.newDigest) = digests.get();
+        entry.oldLength = records.size();
+        entry.newLength = newLength;
+        entry.state = AuditEntry::State::Unfinished;
         const QByteArray withIt = withEntry(log, name, entry);
         f.writeBeside(logName, withIt);
         try {
-            rewriting.putInPlace(m_path);
+            rewriting.putInPlace(m_path, records);
         } catch (const DataError&) {
             try {
                 f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Cancelled));
@@ -391,6 +438,7 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
         } catch (const DataError&) {
             // The change is made; the next rewrite sees the new file and takes the mark off.
         }
+        m_looks = Looks{found, FileLook::of(m_path)};
     };
     persist(
         [&](QString* error) {
@@ -415,16 +463,8 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
 
 QByteArray applyEdit(const QByteArray& records, const RecordEditor::Edit& edit)
 {
-    const qint64 at = (edit.at - 1) * kSize;
-    switch (edit.kind) {
-    case RecordEditor::Edit::Kind::Replace:
-        return records.left(at) + edit.record.encode() + records.mid(at + kSize);
-    case RecordEditor::Edit::Kind::Remove:
-        return records.left(at) + records.mid(at + kSize);
-    case RecordEditor::Edit::Kind::Insert:
-        break;
-    }
-    return records.left(at) + edit.record.encode() + records.mid(at);
+    const Splice splice = spliceOf(edit);
+    return records.left(splice.at) + splice.insert + records.mid(splice.keepFrom);
 }
 
 std::optional<Derivation> leftoverDerivation(const QByteArray& leftover, const QByteArray& records)

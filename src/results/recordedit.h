@@ -24,6 +24,7 @@
 // and that file's log is settled; anything else is kept beside it under a name of its own.
 
 #include "results/auditlog.h"
+#include "results/filelook.h"
 #include "results/resultsfile.h"
 
 #include <functional>
@@ -73,6 +74,16 @@ public:
     // The change log as written so far (empty when there is none).
     std::vector<AuditEntry> auditLog() const;
 
+    // The results file and its change log as the last change found them under the lock, before
+    // it wrote anything, and as it left them (FileLook): a reader that kept the records it read
+    // after the look `before` (the file may only have grown since) may make the same change to
+    // them and go on from the look `after`. Empty until a change is made.
+    struct Looks {
+        FileLook before;
+        FileLook after;
+    };
+    const std::optional<Looks>& lastLooks() const { return m_looks; }
+
     // What to do to the records, worked out under the lock from the records as they are.
     struct Edit {
         enum class Kind { Replace, Remove, Insert };
@@ -88,6 +99,7 @@ private:
     RecordStore& m_store;
     QString m_path;
     WaitFn m_wait;
+    std::optional<Looks> m_looks;
 };
 
 // The records of `records` with `edit` made.

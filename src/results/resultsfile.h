@@ -11,6 +11,7 @@
 #include "results/resultrecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -69,15 +70,21 @@ public:
         // is not empty (a complete, flushed copy; a file of that name is never overwritten).
         // Throws DataError.
         virtual void clearLeftover(const QString& keepAs) = 0;
-        // Writes `bytes`, the complete new results file, into the rewrite file and flushes them
-        // (refused when it holds a leftover: that is never overwritten). Throws DataError.
-        virtual void write(const QByteArray& bytes) = 0;
+        // Writes the new content of `resultsPath` into the rewrite file and flushes it, as what
+        // changes in the old one: from byte `at` on the bytes of `pieces`, one after another, and
+        // the file ending at `newLength`; every other byte of the new content is the old file's
+        // (which must reach `newLength` when the pieces end before it). Refused when the rewrite
+        // file holds a leftover: that is never overwritten. Throws DataError.
+        virtual void write(const QString& resultsPath, qint64 at, const std::vector<QByteArrayView>& pieces,
+                           qint64 newLength) = 0;
         // Only while this program holds `resultsPath`'s exclusive lock (exclusive()), once per
-        // rewrite, after write(): makes the new file `resultsPath`'s content (written over it
-        // in place, so that the file keeps its owner, group and permissions). A crash at any
+        // rewrite, after write() for the same file: makes the new content `resultsPath`'s
+        // (written over it in place, so that the file keeps its owner, group and permissions).
+        // Only the bytes that change are written. A crash at any
         // moment leaves either the old file or the new one whole, or what finishes the new one.
-        // Throws DataError; the results file is then as it was.
-        virtual void putInPlace(const QString& resultsPath) = 0;
+        // Throws DataError; the results file is then as it was (`present`, the file's whole
+        // records as this program read them under the lock, is what a failed writing puts back).
+        virtual void putInPlace(const QString& resultsPath, QByteArrayView present) = 0;
     };
     using RewriteWork = std::function<void(Rewriting&)>;
 

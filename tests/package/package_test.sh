@@ -25,7 +25,7 @@ deb="$work/kanrenzu_${version}_${arch}.deb"
 [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] || fail "architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins libicu72 libsndfile1 \
-         libasound2 libsodium23 fonts-ipafont-gothic qt6-translations-l10n; do
+         libasound2 libsodium23 libssl3 fonts-ipafont-gothic qt6-translations-l10n; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "$p is not among the dependencies: $depends"
 done
 

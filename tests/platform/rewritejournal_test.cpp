@@ -1,6 +1,6 @@
-// The journal of an in-place rewrite of a results file: what it says, who finishes a rewrite cut
-// short, what a planted object under its name gets, a disk that fails midway, and a teacher's
-// correction of a student's file in a folder with the sticky bit.
+// The journal of an in-place rewrite of a results file: what it says in either format, who
+// finishes a rewrite cut short, what a planted object under its name gets, a disk that fails
+// midway, and a teacher's correction of a student's file in a folder with the sticky bit.
 #include "fieldfile/sharedfile.h"
 #include "platform/filelock.h"
 #include "platform/rewritejournal.h"
@@ -46,6 +46,18 @@ QByteArray due(const QByteArray& content, const QString& target)
     return j;
 }
 
+// A journal of the patch format: `patch` goes at byte `at` of `target`, which then ends at
+// `newLength`; due or only prepared.
+QByteArray patchJournal(qint64 at, const QByteArray& patch, qint64 newLength, const QString& target, bool isDue)
+{
+    journal::Checksum sum;
+    sum.add(patch);
+    QByteArray j = journal::preparedHeader(at, patch.size(), newLength, sum.value(), target);
+    if (isDue)
+        j.replace(journal::kDueOffset, 8, journal::dueMark(j));
+    return j + patch;
+}
+
 // test::runAs, with whatever the work throws turned into a failing exit code: the child must
 // never return into the test program.
 int runChild(const test::Account& who, const std::function<int()>& work)
@@ -73,6 +85,8 @@ struct ParseCase {
     journal::Parsed::Kind kind;
     QByteArray content;
     QString target;
+    qint64 at = 0;
+    qint64 newLength = -1; // -1: the content's length
 };
 
 class JournalParse : public ::testing::TestWithParam<ParseCase> {};
@@ -83,6 +97,8 @@ TEST_P(JournalParse, SaysWhatTheRewriteFileHolds)
     EXPECT_EQ(p.kind, GetParam().kind);
     EXPECT_EQ(p.content, GetParam().content);
     EXPECT_EQ(p.target, GetParam().target);
+    EXPECT_EQ(p.at, GetParam().at);
+    EXPECT_EQ(p.newLength, GetParam().newLength < 0 ? GetParam().content.size() : GetParam().newLength);
 }
 
 const QByteArray kNew = records({1, 3});
@@ -109,8 +125,74 @@ INSTANTIATE_TEST_SUITE_P(
         // The commit torn on the disk: the checksum of the header does not hold.
         ParseCase{"CommitTorn", withByte(due(kNew, kResults), 30, 'x'), K::Prepared, kNew, {}},
         ParseCase{"DueButContentDamaged", withByte(due(kNew, kResults), journal::kHeaderSize + 3, 'x'),
-                  K::Damaged, {}, kResults}),
+                  K::Damaged, {}, kResults},
+        // The patch format: record 2 of 3 deleted (record 3 moves to its place) …
+        ParseCase{"PatchDue", patchJournal(44, records({3}), 88, kResults, true), K::Due, records({3}), kResults, 44, 88},
+        // … a record changed in the middle: the bytes after it stay as they are …
+        ParseCase{"PatchOfOneRecordDue", patchJournal(44, records({7}), 132, kResults, true), K::Due, records({7}),
+                  kResults, 44, 132},
+        // … the last record deleted: nothing to write, the file cut.
+        ParseCase{"EmptyPatchDue", patchJournal(88, {}, 88, kResults, true), K::Due, {}, kResults, 88, 88},
+        ParseCase{"PatchPreparedNamesItsFile", patchJournal(44, records({3}), 88, kResults, false), K::Prepared,
+                  records({3}), kResults, 44, 88},
+        ParseCase{"PatchHeaderCutShort", patchJournal(44, records({3}), 88, kResults, false).left(200), K::Torn, {}, {}},
+        ParseCase{"PatchCutShort", patchJournal(44, records({3}), 88, kResults, false).chopped(1), K::Torn, {}, {}},
+        // The due mark torn on the disk: not due.
+        ParseCase{"DueMarkTorn", withByte(patchJournal(44, records({3}), 88, kResults, true), journal::kDueOffset + 2, 'x'),
+                  K::Prepared, records({3}), kResults, 44, 88},
+        ParseCase{"DueButPatchDamaged",
+                  withByte(patchJournal(44, records({3}), 88, kResults, true), journal::kPatchHeaderSize + 5, 'x'),
+                  K::Damaged, {}, kResults, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalPatch, GivesTheNewContentFromTheFileItIsDueFor)
+{
+    const journal::Parsed deletion = journal::parse(patchJournal(44, records({3, 4}), 132, kResults, true));
+    // Whatever part of the patch reached the file already.
+    for (const QByteArray& file : {records({1, 2, 3, 4}), records({1, 3, 3, 4}), records({1, 3, 4, 4})})
+        EXPECT_EQ(deletion.newContent(file), records({1, 3, 4}));
+    const journal::Parsed change = journal::parse(patchJournal(44, records({7}), 132, kResults, true));
+    EXPECT_EQ(change.newContent(records({1, 2, 3})), records({1, 7, 3}));
+    EXPECT_EQ(change.newContent(records({1, 2, 3, 9})), records({1, 7, 3})); // appended since: not part of it
+    EXPECT_EQ(change.newContent(records({1, 2})), std::nullopt);            // not the file it was made for
+    EXPECT_TRUE(journal::preparedHeader(44, 88, 100, 0, kResults).isEmpty()); // a patch beyond the end
+}
+
+// A due patch never writes over a file too short to be the one it was made for (zeros would fill
+// the gap): the append that would finish it fails, and the file stays as it is.
+TEST(JournalPatch, IsNeverWrittenOverAFileShorterThanItNeeds)
+{
+    test::TestTree tree;
+    const QString path = tree.writeBytes(kResults, records({1}));
+    tree.writeBytes(rewriteFileName(), patchJournal(88, records({3}), 132, kResults, true));
+    PosixRecordStore store;
+    EXPECT_THROW(ResultsFile(store, path).append(rec(9)), DataError);
+    EXPECT_EQ(bytesOf(path), records({1}));
+    EXPECT_EQ(ResultsFile(store, path).readWindow(0).bytes, records({1}));
+}
+
+TEST(JournalChecksum, IsTheSameHoweverThePatchIsCutIntoPieces)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes += rec(i).encode();
+    journal::Checksum whole;
+    whole.add(bytes);
+    for (const qint64 cut : {qint64(1), qint64(31), qint64(32), qint64(33), qint64(44), qint64(1000), bytes.size() - 1}) {
+        const qint64 middle = std::min<qint64>(7, bytes.size() - cut);
+        journal::Checksum pieces;
+        pieces.add(QByteArrayView(bytes).first(cut));
+        pieces.add(QByteArrayView(bytes).sliced(cut, middle));
+        pieces.add(QByteArrayView(bytes).sliced(cut + middle));
+        EXPECT_EQ(pieces.value(), whole.value()) << "cut at " << cut;
+    }
+    journal::Checksum other;
+    other.add(withByte(bytes, 900, char(bytes[900] ^ 1)));
+    EXPECT_NE(other.value(), whole.value());
+    journal::Checksum shorter;
+    shorter.add(bytes.chopped(1));
+    EXPECT_NE(shorter.value(), whole.value());
+}
 
 TEST(JournalCommit, RefusesANameThatIsNotAPlainFileName)
 {
@@ -126,6 +208,7 @@ enum class Actor { Append, Read, Rewrite, StartUp };
 struct ActorCase {
     const char* name;
     Actor actor;
+    bool patch = false; // a journal of the patch format, else of the whole content
 };
 
 class DueJournal : public ::testing::TestWithParam<ActorCase> {};
@@ -137,7 +220,8 @@ TEST_P(DueJournal, IsFinishedByWhoeverTakesTheFileNext)
     const QByteArray next = records({1, 3, 4}); // record 2 deleted
     const QByteArray torn = next.left(60) + old.mid(60);
     const QString path = tree.writeBytes(kResults, torn);
-    const QString journalPath = tree.writeBytes(rewriteFileName(), due(next, kResults));
+    const QString journalPath = tree.writeBytes(
+        rewriteFileName(), GetParam().patch ? patchJournal(44, records({3, 4}), 132, kResults, true) : due(next, kResults));
     PosixRecordStore store;
 
     QByteArray expected = next;
@@ -166,8 +250,50 @@ TEST_P(DueJournal, IsFinishedByWhoeverTakesTheFileNext)
 INSTANTIATE_TEST_SUITE_P(Actors, DueJournal,
                          ::testing::Values(ActorCase{"Append", Actor::Append}, ActorCase{"Read", Actor::Read},
                                            ActorCase{"Rewrite", Actor::Rewrite},
-                                           ActorCase{"StartUp", Actor::StartUp}),
+                                           ActorCase{"StartUp", Actor::StartUp},
+                                           ActorCase{"AppendAfterAPatch", Actor::Append, true},
+                                           ActorCase{"ReadAfterAPatch", Actor::Read, true},
+                                           ActorCase{"RewriteAfterAPatch", Actor::Rewrite, true},
+                                           ActorCase{"StartUpAfterAPatch", Actor::StartUp, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A patch that never became due (the rewrite stopped after its log entry): settled as a change
+// of the file it names that did not happen, never kept aside; one that names a file that is not
+// there any more is kept aside whole.
+TEST(PreparedPatch, IsSettledAsAChangeOfItsFileThatDidNotHappen)
+{
+    test::TestTree tree;
+    const QByteArray old = records({1, 2, 3});
+    const QString path = tree.writeBytes(kResults, old + records({9})); // one record appended since
+    AuditEntry entry;
+    entry.number = 1;
+    entry.time = kTeacher.now;
+    entry.pc = kTeacher.pc;
+    entry.action = AuditEntry::Action::Delete;
+    entry.recordNumber = 2;
+    entry.before = rec(2);
+    entry.state = AuditEntry::State::Unfinished;
+    entry.oldLength = old.size();
+    entry.oldDigest = auditDigest(old);
+    entry.newLength = 88;
+    entry.newDigest = auditDigest(records({1, 3}));
+    tree.writeBytes(auditLogName(kResults), withEntry({}, kResults, entry));
+    const QString journalPath = tree.writeBytes(rewriteFileName(), patchJournal(44, records({3}), 88, kResults, false));
+
+    PosixRecordStore store;
+    const LeftoverOutcome left = settleRewriteLeftover(store, tree.root(), kTeacher);
+    EXPECT_EQ(left.resultsFile, path);
+    EXPECT_TRUE(left.keptAs.isEmpty());
+    EXPECT_EQ(bytesOf(path), old + records({9}));
+    EXPECT_EQ(QFileInfo(journalPath).size(), 0);
+    const std::vector<AuditEntry> log = RecordEditor(store, path).auditLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].state, AuditEntry::State::Cancelled);
+
+    tree.writeBytes(rewriteFileName(), patchJournal(44, records({3}), 88, QStringLiteral("成績累積データ7.dat"), false));
+    EXPECT_FALSE(settleRewriteLeftover(store, tree.root(), kTeacher).keptAs.isEmpty());
+    EXPECT_EQ(bytesOf(path), old + records({9}));
+}
 
 TEST(DueJournalElsewhere, IsLeftForItsOwnFileAndNeverWrittenOverAnother)
 {

@@ -1,5 +1,5 @@
 // The change log of a results file: entries and notes written and read back, the account and
-// the state of an entry, which entries count as undone.
+// the state of an entry, which entries count as undone, the digests it names.
 #include "results/auditlog.h"
 
 #include "casenames.h"
@@ -141,6 +141,29 @@ TEST(AuditLog, AnEntryCountsAsUndoneOnlyWhileItsFinishedRestoreIsNotUndoneItself
         std::vector<int> undone = undoneEntries(c.log);
         std::sort(undone.begin(), undone.end());
         EXPECT_EQ(undone, c.undone) << c.name;
+    }
+}
+
+// The digests the log names are SHA-256 of the file's bytes, however they are fed: in pieces,
+// and from a copy taken part way (the old file and the new one sharing their start).
+TEST(AuditLog, DigestsAreSha256OfTheBytesHoweverTheyAreFed)
+{
+    EXPECT_EQ(auditDigest("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    QByteArray start, oldTail, newTail;
+    for (int i = 0; i < 3000; ++i)
+        start += record(i % 50 + 1, 1, i).encode();
+    oldTail = record(1, 1, 1).encode() + start.left(5000);
+    newTail = start.left(5000);
+    for (const qint64 cut : {qint64(0), qint64(1), qint64(63), qint64(64), qint64(44 * 1000 + 3)}) {
+        AuditDigester oldSum;
+        oldSum.add(QByteArrayView(start).first(cut));
+        AuditDigester newSum(oldSum);
+        oldSum.add(QByteArrayView(start).sliced(cut));
+        oldSum.add(oldTail);
+        newSum.add(QByteArrayView(start).sliced(cut));
+        newSum.add(newTail);
+        EXPECT_EQ(oldSum.result(), auditDigest(start + oldTail)) << "cut at " << cut;
+        EXPECT_EQ(newSum.result(), auditDigest(start + newTail)) << "cut at " << cut;
     }
 }
 

@@ -1,11 +1,12 @@
-// The results data screen's rules without a screen: the rows and the count, the time box's
-// number, the row after a deletion, the CSV file.
+// The results data screen's rules without a screen: the rows and the count, a change made to
+// the rows held, the time box's number, the row after a deletion, the CSV file.
 #include "casenames.h"
 #include "results/datalist.h"
 #include "roster/roster.h"
 
 #include <QBuffer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kz {
@@ -94,6 +95,43 @@ TEST(DataList, AddsTheRecordsAppendedAfterTheLastOneListed)
     Listed empty(std::vector<ResultRecord>{});
     ASSERT_TRUE(empty.list.extend(windowOf(all)));
     EXPECT_EQ(empty.list.rowCount(), 3);
+}
+
+// A change this program made to the file, made to the list, lists what a fresh read of the
+// changed file lists.
+TEST(DataList, TakesAChangeOrADeletionAsAFreshReadOfTheChangedFileWouldList)
+{
+    const std::vector<ResultRecord> all{record(1, 1, 50), record(2, 0, 60), record(2, 3, 70), record(1, 2, 9)};
+    struct Case {
+        const char* name;
+        std::function<void(DataList&)> change;
+        std::vector<ResultRecord> file; // as changed
+    };
+    const Case cases[] = {
+        {"a listed record deleted", [](DataList& l) { l.removeRecord(1); }, {all[1], all[2], all[3]}},
+        {"a record of level 0 deleted", [](DataList& l) { l.removeRecord(2); }, {all[0], all[2], all[3]}},
+        {"the last record deleted", [](DataList& l) { l.removeRecord(4); }, {all[0], all[1], all[2]}},
+        {"a time changed", [&](DataList& l) { l.replaceRecord(3, record(2, 3, 71)); },
+         {all[0], all[1], record(2, 3, 71), all[3]}},
+        {"a record put at level 0", [&](DataList& l) { l.replaceRecord(3, record(2, 0, 70)); },
+         {all[0], all[1], record(2, 0, 70), all[3]}},
+        {"a record of level 0 given a level", [&](DataList& l) { l.replaceRecord(2, record(2, 1, 60)); },
+         {all[0], record(2, 1, 60), all[2], all[3]}},
+    };
+    for (const Case& c : cases) {
+        Listed l(all);
+        c.change(l.list);
+        const Listed fresh(c.file);
+        EXPECT_EQ(l.list.recordCount(), fresh.list.recordCount()) << c.name;
+        ASSERT_EQ(l.list.rowCount(), fresh.list.rowCount()) << c.name;
+        for (int row = 0; row < fresh.list.rowCount(); ++row)
+            EXPECT_EQ(l.list.rowText(row, l.ctx), fresh.list.rowText(row, fresh.ctx)) << c.name;
+        // What another PC appends afterwards still follows.
+        RecordStore::Window tail = windowOf({c.file.back(), record(1, 4, 33)});
+        tail.firstRecord = qint64(c.file.size());
+        tail.recordCount = qint64(c.file.size()) + 1;
+        EXPECT_TRUE(l.list.extend(tail)) << c.name;
+    }
 }
 
 TEST(DataList, RowsCarryNumberDateTimeLevelTimeStudentNameGradeAndSchool)

@@ -351,7 +351,8 @@ bool FrmData::rebuildOrSay()
     }
 }
 
-bool FrmData::edit(const std::function<void(RecordEditor&, const EditAuthor&)>& change)
+bool FrmData::edit(const std::function<void(RecordEditor&, const EditAuthor&)>& change,
+                   const std::function<void()>& inList)
 {
     RecordEditor editor(m_session.store(), m_session.resultsFile().path(), waitWithEvents);
     m_wait->showNow();
@@ -367,6 +368,20 @@ bool FrmData::edit(const std::function<void(RecordEditor&, const EditAuthor&)>& 
         return false;
     }
     m_wait->hide();
+    // When the file had only grown since the list was read, the list takes the same change and
+    // then what other PCs appended; otherwise it is read again.
+    const std::optional<RecordEditor::Looks>& looks = editor.lastLooks();
+    if (looks && m_look && looks->before.onlyGrownSince(*m_look)) {
+        inList();
+        m_look = looks->after;
+        try {
+            reopen();
+        } catch (const DataError& e) {
+            showDataError(this, e);
+        }
+    } else {
+        rebuildOrSay();
+    }
     return true;
 }
 
@@ -385,16 +400,15 @@ bool FrmData::saveChange()
     ResultRecord replacement = m_opened;
     replacement.studentNumber = std::int16_t(selectorStudent(m_student->currentText()));
     replacement.resultTime = *time;
-    if (!edit([&](RecordEditor& editor, const EditAuthor& who) {
-            editor.change(m_number, m_opened, replacement, who);
-        }))
-        return false;
     const qint64 number = m_number;
-    if (rebuildOrSay()) {
-        const int row = m_model->list().rowOf(number);
-        selectRow(row);
-        openRow(row);
-    }
+    if (!edit([&](RecordEditor& editor, const EditAuthor& who) {
+            editor.change(number, m_opened, replacement, who);
+        },
+              [&] { m_model->replaceRecord(number, replacement); }))
+        return false;
+    const int row = m_model->list().rowOf(number);
+    selectRow(row);
+    openRow(row);
     return true;
 }
 
@@ -404,11 +418,12 @@ bool FrmData::deleteRecord()
         return false;
     if (!confirmOkCancel(this, QStringLiteral("本当に消去しますか")))
         return false;
-    if (!edit([&](RecordEditor& editor, const EditAuthor& who) { editor.remove(m_number, m_opened, who); }))
+    const qint64 number = m_number;
+    if (!edit([&](RecordEditor& editor, const EditAuthor& who) { editor.remove(number, m_opened, who); },
+              [&] { m_model->removeRecord(number); }))
         return false;
     closeEdit();
-    if (rebuildOrSay())
-        selectRow(rowAfterDeletion(m_model->list(), m_number));
+    selectRow(rowAfterDeletion(m_model->list(), number));
     return true;
 }
 

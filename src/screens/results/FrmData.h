@@ -73,8 +73,11 @@ private:
     void selectRow(int row);
     void showStudentGrade();
     void timeBoxEdited(const QString& text);
-    // Runs `change` with the waiting panel up; a refusal or a failure is told (false).
-    bool edit(const std::function<void(RecordEditor&, const EditAuthor&)>& change);
+    // Runs `change` with the waiting panel up; a refusal or a failure is told (false). Once the
+    // change is made, the list shows the file as it now is: `inList` makes the same change to
+    // the records it holds when nobody else rewrote the file since they were read.
+    bool edit(const std::function<void(RecordEditor&, const EditAuthor&)>& change,
+              const std::function<void()>& inList);
     // After a change was refused or failed: says why and lists the file as it is now.
     void afterFailure(const DataError& e, bool refused);
 

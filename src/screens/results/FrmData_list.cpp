@@ -31,6 +31,42 @@ bool DataListModel::extend(const RecordStore::Window& window, const DataRowConte
     return true;
 }
 
+void DataListModel::replaceRecord(qint64 number, const ResultRecord& r)
+{
+    const int row = m_list.rowOf(number);
+    if ((row >= 0) == (r.level != 0)) {
+        m_list.replaceRecord(number, r);
+        if (row >= 0)
+            emit dataChanged(index(row), index(row));
+    } else if (row >= 0) {
+        beginRemoveRows({}, row, row);
+        m_list.replaceRecord(number, r);
+        endRemoveRows();
+    } else {
+        const int at = m_list.rowFrom(number);
+        const int place = at >= 0 ? at : m_list.rowCount();
+        beginInsertRows({}, place, place);
+        m_list.replaceRecord(number, r);
+        endInsertRows();
+    }
+}
+
+void DataListModel::removeRecord(qint64 number)
+{
+    const int row = m_list.rowOf(number);
+    if (row >= 0) {
+        beginRemoveRows({}, row, row);
+        m_list.removeRecord(number);
+        endRemoveRows();
+    } else {
+        m_list.removeRecord(number);
+    }
+    // The rows after it show their new record numbers.
+    const int from = m_list.rowFrom(number);
+    if (from >= 0)
+        emit dataChanged(index(from), index(m_list.rowCount() - 1));
+}
+
 int DataListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_list.rowCount();

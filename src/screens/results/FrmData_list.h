@@ -28,6 +28,10 @@ public:
     // end; false, with nothing changed, when they do not follow those held. The rows held stay
     // laid out; the view is to repaint them (their text follows the new context).
     bool extend(const RecordStore::Window& window, const DataRowContext& ctx);
+    // The change this screen just made to the file, made to the rows held (DataList): record
+    // `number` replaced by `r`, or removed (the rows after it renumbered).
+    void replaceRecord(qint64 number, const ResultRecord& r);
+    void removeRecord(qint64 number);
     const DataList& list() const { return m_list; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,7 +1,7 @@
 // The results data screen offscreen: the list and its count, the edit panel on a double click,
-// the scroll bar and the time box, a change and a deletion written through the safe path, a
-// change to a record that another PC changed refused, an empty file, the CSV file and the
-// printout of the notes panel.
+// the scroll bar and the time box, a change and a deletion written through the safe path and
+// listed with what other PCs did meanwhile, a change to a record that another PC changed
+// refused, an empty file, the CSV file and the printout of the notes panel.
 #include "classroom.h"
 #include "pdftext.h"
 #include "widgets.h"
@@ -63,6 +63,16 @@ struct DataScreen {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     std::vector<NumberedRecord> records() const { return room.session.resultsFile().readAll(); }
+    // The count and the rows are those of a screen opened afresh on the file.
+    void sameAsAFreshScreen(const QString& count)
+    {
+        QCOMPARE(text(QStringLiteral("recordCount")), count);
+        FrmData fresh{room.session};
+        fresh.activate();
+        QCOMPARE(screen.model().rowCount(), fresh.model().rowCount());
+        for (int r = 0; r < fresh.model().rowCount(); ++r)
+            QCOMPARE(row(r), fresh.model().data(fresh.model().index(r), Qt::DisplayRole).toString());
+    }
     QString text(const QString& name) const { return find<QLabel>(screen, name)->text(); }
 };
 
@@ -75,6 +85,7 @@ private slots:
     void deletingAsksFirstAndSelectsTheRecordThatFollowed();
     void aRecordChangedOnAnotherPcIsRefusedAndTheListRebuilt();
     void openedAgainItListsWhatOtherPcsAppendedAndCorrected();
+    void aChangeOrADeletionListsWhatOtherPcsDidMeanwhile();
     void aStudentOutsideTheRosterCanBeCorrected();
     void aMissingFileShowsAnEmptyListThatSaysSo();
     void exportsTheRecordsAndPrintsTheNotes();
@@ -189,14 +200,6 @@ void DataScreenTest::openedAgainItListsWhatOtherPcsAppendedAndCorrected()
 {
     DataScreen d;
     const ResultsFile file = d.room.session.resultsFile();
-    const auto sameAsAFreshScreen = [&](const QString& count) {
-        QCOMPARE(d.text(QStringLiteral("recordCount")), count);
-        FrmData fresh{d.room.session};
-        fresh.activate();
-        QCOMPARE(d.screen.model().rowCount(), fresh.model().rowCount());
-        for (int r = 0; r < fresh.model().rowCount(); ++r)
-            QCOMPARE(d.row(r), fresh.model().data(fresh.model().index(r), Qt::DisplayRole).toString());
-    };
     // Nothing appended: no row current or selected, as after a new read, and the roster's names
     // as they are now.
     d.screen.openRow(2);
@@ -205,12 +208,12 @@ void DataScreenTest::openedAgainItListsWhatOtherPcsAppendedAndCorrected()
     QCOMPARE(d.screen.selectedRow(), -1);
     QVERIFY(!d.list->currentIndex().isValid());
     QVERIFY(d.row(0).contains(QStringLiteral("山田　花子")));
-    sameAsAFreshScreen(QStringLiteral("総レコード数:6"));
+    d.sameAsAFreshScreen(QStringLiteral("総レコード数:6"));
 
     file.appendRecord(2, 1, 77, kWednesday, QStringLiteral("12345"));
     file.appendRecord(3, 0, 78, kWednesday, QStringLiteral("12345"));
     d.screen.activate();
-    sameAsAFreshScreen(QStringLiteral("総レコード数:8"));
+    d.sameAsAFreshScreen(QStringLiteral("総レコード数:8"));
     QVERIFY(d.row(5).contains(QStringLiteral("77")));
 
     // Another PC corrects a record listed already (the file keeps its length) and appends one.
@@ -221,8 +224,45 @@ void DataScreenTest::openedAgainItListsWhatOtherPcsAppendedAndCorrected()
     otherPc.change(1, d.records()[0].record, corrected, {QStringLiteral("pc2"), kWednesday, QStringLiteral("sensei2")});
     file.appendRecord(1, 1, 79, kWednesday, QStringLiteral("12345"));
     d.screen.activate();
-    sameAsAFreshScreen(QStringLiteral("総レコード数:9"));
+    d.sameAsAFreshScreen(QStringLiteral("総レコード数:9"));
     QVERIFY(d.row(0) != before);
+}
+
+void DataScreenTest::aChangeOrADeletionListsWhatOtherPcsDidMeanwhile()
+{
+    DataScreen d;
+    const ResultsFile file = d.room.session.resultsFile();
+    MessageCapture boxes; // every confirmation answered OK
+    // Another PC appends while the record is open: the deletion lists that record too.
+    d.screen.openRow(1);
+    file.appendRecord(2, 1, 77, kWednesday, QStringLiteral("12345"));
+    QVERIFY(d.screen.deleteRecord());
+    d.sameAsAFreshScreen(QStringLiteral("総レコード数:6"));
+    QCOMPARE(d.screen.selectedRow(), 1);
+    QVERIFY(d.row(4).contains(QStringLiteral("   77秒")));
+
+    // A change of another record by another PC meanwhile: the list is read again.
+    d.screen.openRow(2);
+    ResultRecord corrected = d.records()[0].record;
+    corrected.resultTime = 33;
+    RecordEditor(d.room.session.store(), file.path())
+        .change(1, d.records()[0].record, corrected, {QStringLiteral("pc2"), kWednesday, QStringLiteral("sensei2")});
+    find<QLineEdit>(d.screen, QStringLiteral("timeBox"))->setText(QStringLiteral("44"));
+    QVERIFY(d.screen.saveChange());
+    d.sameAsAFreshScreen(QStringLiteral("総レコード数:6"));
+    QVERIFY(d.row(0).contains(QStringLiteral("   33秒")));
+    QCOMPARE(d.screen.selectedRow(), 2);
+    QVERIFY(d.row(2).contains(QStringLiteral("   44秒")));
+
+    // Nobody else: the change shows at once, and a later append still follows.
+    d.screen.openRow(0);
+    find<QLineEdit>(d.screen, QStringLiteral("timeBox"))->setText(QStringLiteral("55"));
+    QVERIFY(d.screen.saveChange());
+    QVERIFY(d.row(0).contains(QStringLiteral("   55秒")));
+    file.appendRecord(3, 1, 88, kWednesday, QStringLiteral("12345"));
+    d.screen.activate();
+    d.sameAsAFreshScreen(QStringLiteral("総レコード数:7"));
+    QCOMPARE(boxes.messages().size(), size_t(1)); // the one confirmation, nothing else said
 }
 
 void DataScreenTest::aStudentOutsideTheRosterCanBeCorrected()
