@@ -55,7 +55,7 @@ void BM_GraphFirstScreenAfterGraphButton(benchmark::State& state)
     panel.resize(1024, 768);
     panel.show();
     for (auto _ : state) {
-        panel.open(QStringLiteral("全学年"), false);
+        panel.open(false); // every grade: the browser's filter as it starts
         panel.repaint();
         benchmark::DoNotOptimize(panel.screenCount());
     }
