@@ -394,6 +394,16 @@ bool writeAll(int fd, const char* data, qint64 size, qint64 offset)
     return true;
 }
 
+bool cutTo(int fd, qint64 length)
+{
+    for (;;) {
+        if (::ftruncate(fd, off_t(length)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
 bool syncData(int fd)
 {
     if (syncFailsByFault())

@@ -119,6 +119,8 @@ inline bool writeAll(int fd, const QByteArray& bytes, qint64 offset = -1)
 {
     return writeAll(fd, bytes.constData(), bytes.size(), offset);
 }
+// Cuts (or lengthens) the file `fd` to `length` bytes; false with errno set.
+bool cutTo(int fd, qint64 length);
 // Flushes the data of `fd` to the disk (fdatasync); false with errno set.
 bool syncData(int fd);
 // Flushes the folder `folder` itself, so that a new name in it survives a power cut. A file

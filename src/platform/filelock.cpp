@@ -271,10 +271,7 @@ bool isResultsFileName(const QString& name)
 
 bool emptyJournal(int fd)
 {
-    while (::ftruncate(fd, 0) != 0)
-        if (errno != EINTR)
-            return false;
-    return sharedfile::syncData(fd);
+    return sharedfile::cutTo(fd, 0) && sharedfile::syncData(fd);
 }
 
 // What the journal `fd` holds now.
@@ -488,11 +485,8 @@ private:
     {
         if (!copyBytes(m_fd, journal::kPatchHeaderSize, fd, m_at, m_size))
             return false;
-        if (oldLength > m_newLength) {
-            while (::ftruncate(fd, off_t(m_newLength)) != 0)
-                if (errno != EINTR)
-                    return false;
-        }
+        if (oldLength > m_newLength && !sharedfile::cutTo(fd, m_newLength))
+            return false;
         return sharedfile::syncData(fd);
     }
     // The bytes `held` and `beyond` back at the patch's place and the file at `oldLength` again,
@@ -502,10 +496,7 @@ private:
         if (!sharedfile::writeAll(fd, held.data(), held.size(), m_at)
             || !sharedfile::writeAll(fd, beyond, m_at + held.size()))
             return false;
-        while (::ftruncate(fd, off_t(oldLength)) != 0)
-            if (errno != EINTR)
-                return false;
-        return sharedfile::syncData(fd);
+        return sharedfile::cutTo(fd, oldLength) && sharedfile::syncData(fd);
     }
     // Finishes the due journal over the results file `target` beside it, waiting a little while
     // another program holds that file. Throws DataError when it cannot.

@@ -267,11 +267,8 @@ bool overwrite(int fd, const QByteArray& old, const QByteArray& content)
     if (from < content.size()
         && !sharedfile::writeAll(fd, content.constData() + from, content.size() - from, from))
         return false;
-    if (old.size() != content.size()) {
-        while (::ftruncate(fd, off_t(content.size())) != 0)
-            if (errno != EINTR)
-                return false;
-    }
+    if (old.size() != content.size() && !sharedfile::cutTo(fd, content.size()))
+        return false;
     return sharedfile::syncData(fd);
 }
 
@@ -292,11 +289,8 @@ bool replay(int fd, const Parsed& due)
     }
     if (!due.content.isEmpty() && !sharedfile::writeAll(fd, due.content, due.at))
         return false;
-    if (st.st_size != due.newLength) {
-        while (::ftruncate(fd, off_t(due.newLength)) != 0)
-            if (errno != EINTR)
-                return false;
-    }
+    if (st.st_size != due.newLength && !sharedfile::cutTo(fd, due.newLength))
+        return false;
     return sharedfile::syncData(fd);
 }
 
