@@ -37,24 +37,27 @@ const char16_t* const kColumnNames[] = {u"目標Time", u"最低Time", u"ｸﾘ�
 void checkCells(const QStringList& cells, int line, const QString& file, std::vector<Problem>& problems)
 {
     for (int c = 0; c < 9; ++c) {
-        const QString cell = text::trimBlanks(cells.at(c));
+        QStringView cell = cells.at(c);
+        while (!cell.isEmpty() && (cell.front() == u' ' || cell.front() == u'\t'))
+            cell = cell.mid(1);
+        while (!cell.isEmpty() && (cell.back() == u' ' || cell.back() == u'\t'))
+            cell.chop(1);
         if (cell.isEmpty())
             continue; // an empty cell is 0 by the file's own rule ("no limit" in columns 6-7)
-        const QString where = QStringLiteral("%1行目 %2列目（%3）")
-                                  .arg(line)
-                                  .arg(c + 1)
-                                  .arg(QString::fromUtf16(kColumnNames[c]));
+        const auto where = [&] {
+            return QStringLiteral("%1行目 %2列目（%3）").arg(line).arg(c + 1).arg(QString::fromUtf16(kColumnNames[c]));
+        };
         bool found = false;
         const double v = text::leadingNumber(cell, &found);
         if (!found) {
             problems.push_back(Problem::error(
-                file, where,
+                file, where(),
                 QStringLiteral("「%1」は数として読めないため 0 として扱います（半角の数字で書いてください）")
                     .arg(cell)));
         } else if (c != 4 && c < 7 && (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()
                                        || (c == 3 && (v > 32767 || v < -32768)))) {
             problems.push_back(Problem::error(
-                file, where,
+                file, where(),
                 QStringLiteral("「%1」は大きすぎる数です。この列に書ける範囲の端の値として扱います").arg(cell)));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace kz::cp932 {
 namespace {
@@ -27,34 +28,37 @@ private:
 
 DecodeResult decode(const QByteArray& bytes)
 {
+    // Decoded to wide characters, the one step of iconv's own (a UTF-16 target would add a second
+    // converter, loaded from its own module at the first file read); every character of code page
+    // 932 lies in the Basic Multilingual Plane.
+    static_assert(sizeof(wchar_t) == 4, "wide characters hold a whole code point");
     DecodeResult result;
-    Iconv cd("UTF-16LE", "CP932");
+    Iconv cd("WCHAR_T", "CP932");
     if (!cd.valid()) {
         result.badOffset = 0;
         return result;
     }
-    QByteArray out;
-    out.resize(bytes.size() * 2 + 16);
+    std::vector<wchar_t> out(size_t(bytes.size()) + 4);
     char* in = const_cast<char*>(bytes.constData());
     size_t inLeft = static_cast<size_t>(bytes.size());
-    char* outPtr = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    size_t outLeft = out.size() * sizeof(wchar_t);
     while (inLeft > 0) {
         const size_t r = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG) { // cannot happen with the size above, but stay safe
-                const qsizetype used = outPtr - out.data();
+                const size_t used = size_t(outPtr - reinterpret_cast<char*>(out.data()));
                 out.resize(out.size() * 2);
-                outPtr = out.data() + used;
-                outLeft = static_cast<size_t>(out.size() - used);
+                outPtr = reinterpret_cast<char*>(out.data()) + used;
+                outLeft = out.size() * sizeof(wchar_t) - used;
                 continue;
             }
             result.badOffset = in - bytes.constData();
             break;
         }
     }
-    const qsizetype produced = outPtr - out.data();
-    result.text = QString(reinterpret_cast<const QChar*>(out.constData()), produced / 2);
+    const qsizetype produced = qsizetype((outPtr - reinterpret_cast<char*>(out.data())) / sizeof(wchar_t));
+    result.text = QString::fromWCharArray(out.data(), produced);
     return result;
 }
 

@@ -87,6 +87,11 @@ bool FieldReader::atEnd()
 
 QString FieldReader::text()
 {
+    return view().toString();
+}
+
+QStringView FieldReader::view()
+{
     if (atEnd()) {
         m_valueLine = m_line;
         fail(QStringLiteral("ファイルの終わりを越えて読もうとしました（値が足りません）"));
@@ -98,35 +103,41 @@ QString FieldReader::text()
     m_valueLine = m_line;
     ++m_valueInLine;
 
+    const QChar* const text = m_text.constData();
     const qsizetype n = m_text.size();
-    QString value;
-    if (m_text[m_pos] == u'"') {
+    QStringView value;
+    if (text[m_pos] == u'"') {
         const qsizetype close = m_text.indexOf(u'"', m_pos + 1);
         const qsizetype end = close < 0 ? n : close;
-        value = m_text.mid(m_pos + 1, end - m_pos - 1);
+        value = QStringView(text + m_pos + 1, end - m_pos - 1);
         m_line += int(value.count(u'\n'));
         m_pos = close < 0 ? n : close + 1;
         // Anything between the closing quote and the separator is not part of the value.
-        while (m_pos < n && m_text[m_pos] != u',' && !isLineEnd(m_text[m_pos]))
+        while (m_pos < n && text[m_pos] != u',' && !isLineEnd(text[m_pos]))
             ++m_pos;
     } else {
-        const qsizetype start = m_pos;
-        while (m_pos < n && m_text[m_pos] != u',' && !isLineEnd(m_text[m_pos]))
+        qsizetype start = m_pos;
+        while (m_pos < n && text[m_pos] != u',' && !isLineEnd(text[m_pos]))
             ++m_pos;
-        value = text::trimBlanks(m_text.mid(start, m_pos - start));
+        qsizetype end = m_pos;
+        while (start < end && isBlank(text[start]))
+            ++start;
+        while (end > start && isBlank(text[end - 1]))
+            --end;
+        value = QStringView(text + start, end - start);
     }
     // Consume the separator: one comma or one line end.
     m_afterComma = false;
     if (m_pos < n) {
-        if (m_text[m_pos] == u',') {
+        if (text[m_pos] == u',') {
             ++m_pos;
             m_afterComma = true;
-        } else if (m_text[m_pos] == u'\r') {
+        } else if (text[m_pos] == u'\r') {
             ++m_pos;
-            if (m_pos < n && m_text[m_pos] == u'\n')
+            if (m_pos < n && text[m_pos] == u'\n')
                 ++m_pos;
             ++m_line;
-        } else if (m_text[m_pos] == u'\n') {
+        } else if (text[m_pos] == u'\n') {
             ++m_pos;
             ++m_line;
         }
@@ -159,11 +170,11 @@ int FieldReader::nextLine()
     return m_line;
 }
 
-QString LineRecord::lines() const
+QString linesText(int first, int last)
 {
-    if (firstLine == lastLine)
-        return QStringLiteral("%1行目").arg(firstLine);
-    return QStringLiteral("%1～%2行目").arg(firstLine).arg(lastLine);
+    if (first == last)
+        return QStringLiteral("%1行目").arg(first);
+    return QStringLiteral("%1～%2行目").arg(first).arg(last);
 }
 
 void RecordReader::readAll()
@@ -171,53 +182,55 @@ void RecordReader::readAll()
     // The values of the file, line by line (a line is where its values begin).
     struct Line {
         int number;
-        QStringList values;
+        qsizetype first;
+        qsizetype count;
     };
-    QList<Line> lines;
-    qsizetype total = 0;
+    std::vector<Line> lines;
     while (!m_in.atEnd()) {
         const int line = m_in.nextLine();
-        Line l{line, {}};
+        Line l{line, qsizetype(m_values.size()), 0};
         while (!m_in.atEnd() && m_in.nextLine() == line)
-            l.values.append(m_in.text());
-        total += l.values.size();
-        lines.append(std::move(l));
+            m_values.push_back(m_in.view());
+        l.count = qsizetype(m_values.size()) - l.first;
+        lines.push_back(l);
     }
+    const qsizetype total = qsizetype(m_values.size());
 
-    // Records that begin and end at line breaks.
+    // Records that begin and end at line breaks. The lines gathered for a record follow one
+    // another, and so do their values.
     bool faulty = false;
-    LineRecord pending;
+    Span pending{0, 0, 0, 0, false};
     auto flushPending = [&] {
-        if (!pending.values.isEmpty()) {
-            m_records.append(pending);
+        if (pending.count > 0) {
+            m_records.push_back(pending);
             faulty = true;
         }
-        pending = LineRecord();
+        pending.count = 0;
     };
     for (const Line& l : lines) {
-        const qsizetype k = l.values.size();
-        if (!pending.values.isEmpty() && pending.values.size() + k > m_n)
+        const qsizetype k = l.count;
+        if (pending.count > 0 && pending.count + k > m_n)
             flushPending(); // the lines gathered so far make no record: this line begins the next
-        if (pending.values.isEmpty()) {
+        if (pending.count == 0) {
             if (k % m_n == 0) {
                 for (qsizetype i = 0; i < k; i += m_n)
-                    m_records.append(LineRecord{l.values.mid(i, m_n), l.number, l.number, true});
+                    m_records.push_back(Span{l.first + i, m_n, l.number, l.number, true});
                 continue;
             }
             if (k > m_n) {
-                m_records.append(LineRecord{l.values, l.number, l.number, false});
+                m_records.push_back(Span{l.first, k, l.number, l.number, false});
                 faulty = true;
                 continue;
             }
-            pending = LineRecord{l.values, l.number, l.number, false};
+            pending = Span{l.first, k, l.number, l.number, false};
             continue;
         }
-        pending.values += l.values;
+        pending.count += k;
         pending.lastLine = l.number;
-        if (pending.values.size() == m_n) {
+        if (pending.count == m_n) {
             pending.whole = true;
-            m_records.append(pending);
-            pending = LineRecord();
+            m_records.push_back(pending);
+            pending = Span{0, 0, 0, 0, false};
         }
     }
     flushPending();
@@ -226,31 +239,58 @@ void RecordReader::readAll()
 
     // Every value makes whole records taken in order: the file's records begin inside lines.
     m_records.clear();
-    LineRecord r;
+    Span r{0, 0, 0, 0, true};
     for (const Line& l : lines) {
-        for (const QString& v : l.values) {
-            if (r.values.isEmpty())
+        for (qsizetype v = l.first; v < l.first + l.count; ++v) {
+            if (r.count == 0) {
+                r.first = v;
                 r.firstLine = l.number;
-            r.values.append(v);
+            }
+            ++r.count;
             r.lastLine = l.number;
-            if (r.values.size() == m_n) {
-                r.whole = true;
-                m_records.append(r);
-                r = LineRecord();
+            if (r.count == m_n) {
+                m_records.push_back(r);
+                r.count = 0;
             }
         }
     }
 }
 
-bool RecordReader::next(LineRecord& record)
+const RecordReader::Span* RecordReader::nextSpan()
 {
     if (!m_read) {
         m_read = true;
         readAll();
     }
     if (m_next >= m_records.size())
+        return nullptr;
+    return &m_records[m_next++];
+}
+
+bool RecordReader::next(RecordView& record)
+{
+    const Span* s = nextSpan();
+    if (!s)
         return false;
-    record = m_records.at(m_next++);
+    record.values = std::span<const QStringView>(m_values.data() + s->first, size_t(s->count));
+    record.firstLine = s->firstLine;
+    record.lastLine = s->lastLine;
+    record.whole = s->whole;
+    return true;
+}
+
+bool RecordReader::next(LineRecord& record)
+{
+    RecordView view;
+    if (!next(view))
+        return false;
+    record.values.clear();
+    record.values.reserve(qsizetype(view.values.size()));
+    for (QStringView v : view.values)
+        record.values.append(v.toString());
+    record.firstLine = view.firstLine;
+    record.lastLine = view.lastLine;
+    record.whole = view.whole;
     return true;
 }
 

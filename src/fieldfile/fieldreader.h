@@ -12,6 +12,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <span>
+#include <vector>
 
 namespace kz {
 
@@ -29,6 +32,9 @@ public:
 
     // The next value. Throws DataError ("ファイルの終わりを越えて…") past the end.
     QString text();
+    // The same value as text(), as a view of the reader's own text: valid while the reader
+    // lives, and made without copying.
+    QStringView view();
     // The next value read as a number by its leading numeric part; empty or non-numeric is 0.
     double number();
     // number() rounded to a whole number, as a whole-number field reads it.
@@ -56,6 +62,9 @@ private:
     bool m_afterComma = false;
 };
 
+// "5行目" or "5～7行目": where a record of lines `first` to `last` stands.
+QString linesText(int first, int last);
+
 // One record of a fixed number of values, or a group of lines whose values make no whole record.
 struct LineRecord {
     QStringList values;
@@ -63,7 +72,17 @@ struct LineRecord {
     int lastLine = 0;
     bool whole = false;   // false: the lines hold too few or too many values for a record
     // "5行目" or "5～7行目".
-    QString lines() const;
+    QString lines() const { return linesText(firstLine, lastLine); }
+};
+
+// The same record with its values as views of the reader's text (valid while the FieldReader
+// lives), for a reader that only looks at the values.
+struct RecordView {
+    std::span<const QStringView> values;
+    int firstLine = 0;
+    int lastLine = 0;
+    bool whole = false;
+    QString lines() const { return linesText(firstLine, lastLine); }
 };
 
 // Reads records of a fixed number of values the way the system's files hold them: one record to
@@ -78,15 +97,27 @@ public:
     RecordReader(FieldReader& in, int valuesPerRecord) : m_in(in), m_n(valuesPerRecord) {}
     // The next record or faulty group of lines; false at the end of the file.
     bool next(LineRecord& record);
+    bool next(RecordView& record);
     const QString& fileName() const { return m_in.fileName(); }
 
 private:
+    // A record: `count` values of m_values from `first` on (a record's values, and a faulty
+    // group's, always stand together in the file).
+    struct Span {
+        qsizetype first;
+        qsizetype count;
+        int firstLine;
+        int lastLine;
+        bool whole;
+    };
+    const Span* nextSpan();
     void readAll();
     FieldReader& m_in;
     int m_n;
     bool m_read = false;
-    QList<LineRecord> m_records;
-    qsizetype m_next = 0;
+    std::vector<QStringView> m_values; // every value of the file, in order
+    std::vector<Span> m_records;
+    size_t m_next = 0;
 };
 
 } // namespace kz

@@ -31,7 +31,7 @@ QString toFullWidth(const QString& s)
     return out;
 }
 
-double leadingNumber(const QString& s, bool* found)
+double leadingNumber(QStringView s, bool* found)
 {
     if (found)
         *found = false;
@@ -73,6 +73,16 @@ double leadingNumber(const QString& s, bool* found)
         if (expDigits > 0)
             i = j;
     }
+    // A whole number of up to 15 digits is exactly a double: no conversion of text needed.
+    const qsizetype signs = s[start] == u'+' || s[start] == u'-' ? 1 : 0;
+    if (start + signs + digits == i && digits <= 15) {
+        double whole = 0;
+        for (qsizetype k = start + signs; k < i; ++k)
+            whole = whole * 10 + (s[k].unicode() - u'0');
+        if (found)
+            *found = true;
+        return s[start] == u'-' ? -whole : whole;
+    }
     bool ok = false;
     const double v = s.mid(start, i - start).toDouble(&ok);
     if (!ok || !std::isfinite(v))
@@ -82,7 +92,7 @@ double leadingNumber(const QString& s, bool* found)
     return v;
 }
 
-int leadingInt(const QString& s)
+int leadingInt(QStringView s)
 {
     const double v = std::nearbyint(leadingNumber(s));
     if (v >= double(std::numeric_limits<int>::max()))
@@ -92,7 +102,7 @@ int leadingInt(const QString& s)
     return int(v);
 }
 
-std::optional<int> leadingIntWithin(const QString& s, int lo, int hi)
+std::optional<int> leadingIntWithin(QStringView s, int lo, int hi)
 {
     const double v = std::nearbyint(leadingNumber(s));
     if (!(v >= double(lo) && v <= double(hi)))

@@ -2,6 +2,7 @@
 // Text helpers shared by every subsystem: the number rules, widths and fixed-width fields.
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace kz::text {
@@ -15,14 +16,14 @@ QString toFullWidth(const QString& s);
 
 // The leading-number rule: the longest numeric prefix after leading blanks (sign, digits, one
 // decimal point, exponent); 0 when there is none. `found` tells whether any digit was read.
-double leadingNumber(const QString& s, bool* found = nullptr);
+double leadingNumber(QStringView s, bool* found = nullptr);
 
 // leadingNumber rounded the way a whole-number field reads it (half to even), clamped to int.
-int leadingInt(const QString& s);
+int leadingInt(QStringView s);
 
 // leadingInt for a field that holds only [lo, hi]: nullopt when the number read lies outside
 // (a value the field would overflow). An empty or non-numeric cell still reads as 0.
-std::optional<int> leadingIntWithin(const QString& s, int lo, int hi);
+std::optional<int> leadingIntWithin(QStringView s, int lo, int hi);
 
 // Cut to n characters, or pad with spaces on the right to n characters.
 QString fixedWidth(const QString& s, int n);

@@ -15,14 +15,14 @@ int countBlanks(const QString& worksheetPath, const QString& shownName)
 {
     FieldReader file = FieldReader::open(worksheetPath, shownName);
     RecordReader in = worksheetRecords(file);
-    WorksheetRecord record;
-    if (!readWorksheetRecord(in, record)) // the title record is not a blank
+    RecordView record;
+    int number = 0;
+    if (!readWorksheetValues(in, number, record)) // the title record is not a blank
         return 0;
     int blanks = 0;
-    while (readWorksheetRecord(in, record)) {
-        const QString& text = record.field(10);
-        if (!record.field(2).contains(QStringLiteral("Line"))
-            && text::leadingNumber(record.field(7)) != double(colour::kLightGreen)
+    while (readWorksheetValues(in, number, record)) {
+        const QStringView text = record.values[9];
+        if (!record.values[1].contains(u"Line") && text::leadingNumber(record.values[6]) != double(colour::kLightGreen)
             && !text.contains(u'*') && !text.contains(u'＊'))
             ++blanks;
     }

@@ -24,16 +24,14 @@ RecordReader worksheetRecords(FieldReader& in)
     return RecordReader(in, WorksheetRecord::kFields);
 }
 
-bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record)
+bool readWorksheetValues(RecordReader& in, int& number, RecordView& record)
 {
-    LineRecord read;
-    if (!in.next(read))
+    if (!in.next(record))
         return false;
-    ++record.number;
-    record.line = read.firstLine;
-    if (!read.whole) {
-        const int n = int(read.values.size());
-        throw DataError(in.fileName(), QStringLiteral("%1番目のレコード（%2）").arg(record.number).arg(read.lines()),
+    ++number;
+    if (!record.whole) {
+        const int n = int(record.values.size());
+        throw DataError(in.fileName(), QStringLiteral("%1番目のレコード（%2）").arg(number).arg(record.lines()),
                         n < WorksheetRecord::kFields
                             ? QStringLiteral("値が%1個しかありません（1つのレコードに%2個必要です）")
                                   .arg(n)
@@ -42,7 +40,19 @@ bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record)
                                   .arg(n)
                                   .arg(WorksheetRecord::kFields));
     }
-    record.fields = std::move(read.values);
+    return true;
+}
+
+bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record)
+{
+    RecordView read;
+    if (!readWorksheetValues(in, record.number, read))
+        return false;
+    record.line = read.firstLine;
+    record.fields.clear();
+    record.fields.reserve(WorksheetRecord::kFields);
+    for (QStringView v : read.values)
+        record.fields.append(v.toString());
     return true;
 }
 

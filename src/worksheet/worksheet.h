@@ -12,6 +12,7 @@ namespace kz {
 
 class FieldReader;
 class RecordReader;
+struct RecordView;
 class RandomSource;
 class Roster;
 struct CommonData;
@@ -33,6 +34,9 @@ struct WorksheetRecord {
 // the end of the file; throws DataError naming the file and the line when a line (or the end of
 // the file) leaves a record with too few or too many values.
 bool readWorksheetRecord(RecordReader& in, WorksheetRecord& record);
+// The same records and errors with the values left as views of the file's text (valid while
+// the FieldReader lives), for a reader that only looks at them; `number` counts the records.
+bool readWorksheetValues(RecordReader& in, int& number, RecordView& record);
 // A reader of the worksheet's records (20 values each) over `in`.
 RecordReader worksheetRecords(FieldReader& in);
 
