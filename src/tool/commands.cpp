@@ -90,7 +90,7 @@ int cmdLevels(const Options& o, QTextStream& out, QTextStream& err)
     a.expectPositional(1, QStringLiteral("levels"));
     const int content = contentArgument(a.positional()[0]);
     const Configuration config = loadConfiguration(o.appFolder);
-    const Catalogue catalogue = readCatalogueForSelection(config.paths);
+    const Catalogue catalogue = readCatalogueForContent(config.paths, content);
     expectContent(content, catalogue.contents.size());
     const LevelTable table = Visit::preparedLevels(config.paths, catalogue, content);
     writeRow(out, QString("level name file mark odd recordable target minimum clearPoints clearCount "

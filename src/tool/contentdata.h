@@ -23,9 +23,16 @@ namespace kz::tool {
 // standard error, so that an administrator knows why nothing happens.
 WaitFn waitSaying(QTextStream& err);
 
-// One content with everything the results commands need, read as the program reads it;
-// `aggregate` counts the results file into `tables`.
+// One content with everything the results commands need, read as the program reads it.
 struct ContentData {
+    // What a command reads of the content besides its levels and its results file.
+    enum class Use {
+        Records,    // the roster, for lists of the file's records
+        Aggregates, // the roster, and the file counted into `tables`
+        OneStudent, // neither: the command counts one student's records itself. The roster file is
+                    // still opened and decoded, so that a school whose roster cannot be read is
+                    // refused as by every other command over a content.
+    };
     Configuration config;
     Catalogue catalogue;
     LevelTable levels;
@@ -34,7 +41,7 @@ struct ContentData {
     std::unique_ptr<ResultsFile> file;
     ResultTables tables;
 
-    ContentData(const Options& o, int content, bool aggregate, QTextStream& err);
+    ContentData(const Options& o, int content, Use use, QTextStream& err);
 };
 
 // --grade: an item of the grade filter, "全学年" when absent.

@@ -31,7 +31,7 @@ struct DataFile {
     {
         const int content = contentArgument(contentText);
         const Configuration config = loadConfiguration(o.appFolder);
-        expectContent(content, readCatalogueForSelection(config.paths).contents.size());
+        expectContent(content, readCatalogueForContent(config.paths, 0).contents.size());
         path = config.paths.resultsFile(content);
         auto told = std::make_shared<bool>(false);
         editor = std::make_unique<RecordEditor>(store, path, [&err, told](int ms) {

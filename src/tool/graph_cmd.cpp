@@ -57,7 +57,7 @@ int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
     const QString grade = gradeOption(p);
     const int student = studentOption(p);
 
-    ContentData data(o, content, true, err);
+    ContentData data(o, content, ContentData::Use::Aggregates, err);
     if (data.levels.levelCount < 1) {
         err << QStringLiteral("内容 %1 にはレベルがありません。\n").arg(content);
         return DataErrors;

@@ -141,7 +141,7 @@ int cmdPrintContent(const Options& o, QTextStream& out, QTextStream& err)
     const PrintArguments a = printArguments(o, QStringLiteral("print-content"));
     const int content = contentArgument(a.positional[0]);
     const PrintContext pc(o, err);
-    const Catalogue catalogue = readCatalogueForSelection(pc.config.paths);
+    const Catalogue catalogue = readCatalogueForContent(pc.config.paths, 0); // the file names alone
     expectContent(content, catalogue.contents.size());
     const CatalogueContent& c = catalogue.contents[content - 1];
     QStringList files;

@@ -6,6 +6,7 @@
 #include "config/configuration.h"
 #include "config/leveltable.h"
 #include "fieldfile/dates.h"
+#include "fieldfile/fieldreader.h"
 #include "platform/filelock.h"
 #include "results/ranking.h"
 #include "results/resultsfile.h"
@@ -44,15 +45,19 @@ WaitFn waitSaying(QTextStream& err)
     };
 }
 
-ContentData::ContentData(const Options& o, int content, bool aggregate, QTextStream& err)
+ContentData::ContentData(const Options& o, int content, Use use, QTextStream& err)
 {
     config = loadConfiguration(o.appFolder);
-    catalogue = readCatalogueForSelection(config.paths);
+    // The content's own worksheets give its levels; the others' are not read.
+    catalogue = readCatalogueForContent(config.paths, content);
     expectContent(content, catalogue.contents.size());
     levels = Visit::preparedLevels(config.paths, catalogue, content);
-    roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
+    if (use == Use::OneStudent)
+        FieldReader::open(config.paths.rosterFile());
+    else
+        roster = readRoster(config.paths.rosterFile(), config.common, o.now.date());
     file = std::make_unique<ResultsFile>(store, config.paths.resultsFile(content), waitSaying(err));
-    if (aggregate)
+    if (use == Use::Aggregates)
         countAttempts(tables, *file, levels, o.now);
 }
 
@@ -197,7 +202,7 @@ int cmdResults(const Options& o, QTextStream& out, QTextStream& err)
         throw UsageProblem{QStringLiteral("results には内容の番号を一つ指定してください")};
     const int content = contentArgument(p.positional()[0]);
     const Configuration config = loadConfiguration(o.appFolder);
-    expectContent(content, readCatalogueForSelection(config.paths).contents.size());
+    expectContent(content, readCatalogueForContent(config.paths, 0).contents.size());
     PosixRecordStore store(false);
     ResultsFile file(store, config.paths.resultsFile(content), waitSaying(err));
     const bool csv = p.has(QStringLiteral("--csv"));
@@ -260,7 +265,7 @@ int cmdSummary(const Options& o, QTextStream& out, QTextStream& err)
     const int content = contentArgument(p.positional()[0]);
     const int student = numberArgument(p.positional()[1], 0, kMaxStudent, QStringLiteral("生徒番号"));
     // The student's rows need his own records alone.
-    ContentData data(o, content, false, err);
+    ContentData data(o, content, ContentData::Use::OneStudent, err);
     countStudentAttempts(data.tables, *data.file, data.levels, o.now, student);
     writeRow(out, QString("level todayCount todayPoints periodCount periodPoints banCount banPoints "
                           "totalCount totalPoints personalBest cleared overPracticed")
@@ -295,7 +300,7 @@ int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
         throw UsageProblem{QStringLiteral("種類は points、today-points、time のどれかです: %1").arg(p.positional()[2])};
     const QString grade = gradeOption(p);
     const int student = studentOption(p);
-    ContentData data(o, content, true, err);
+    ContentData data(o, content, ContentData::Use::Aggregates, err);
     if (level > data.levels.levelCount)
         throw UsageProblem{QStringLiteral("内容 %1 のレベルは %2 までです").arg(content).arg(data.levels.levelCount)};
     const RowContext ctx{data.roster, student, grade};
@@ -329,7 +334,7 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
         request.period = numberArgument(p.value(QStringLiteral("--period")), 1, 5, QStringLiteral("--period"));
     const int student = studentOption(p);
     // The views the command offers list records: none of them needs the aggregates.
-    ContentData data(o, content, false, err);
+    ContentData data(o, content, ContentData::Use::Records, err);
     const ViewInputs in{data.tables, data.roster, data.levels, student};
     const BrowserView view = buildView(request, in, *data.file, o.now);
     writeRow(out, {QStringLiteral("level"), QStringLiteral("row")});

@@ -80,7 +80,12 @@ CatalogueLayout readCatalogueLayout(FieldReader& in)
     return layout;
 }
 
-Catalogue readCatalogueForSelection(const AppPaths& paths)
+namespace {
+
+constexpr int kEveryContent = -1;
+
+// The catalogue with the blanks counted for content `counted` alone, or for every content.
+Catalogue readCatalogue(const AppPaths& paths, int counted)
 {
     Catalogue catalogue;
     const QString file = paths.catalogueFile();
@@ -113,8 +118,9 @@ Catalogue readCatalogueForSelection(const AppPaths& paths)
                 break;
             CatalogueEntry sheet;
             sheet.fileName = entry.name;
-            sheet.blankCount = blanksOf(paths, entry.name, catalogue.problems, file,
-                                        QStringLiteral("%1行目").arg(entry.line));
+            if (counted == kEveryContent || counted == catalogue.contents.size() + 1)
+                sheet.blankCount = blanksOf(paths, entry.name, catalogue.problems, file,
+                                            QStringLiteral("%1行目").arg(entry.line));
             content.worksheets.append(sheet);
         }
         if (!written.closed) {
@@ -143,6 +149,18 @@ Catalogue readCatalogueForSelection(const AppPaths& paths)
                 .arg(droppedContents.join(QStringLiteral("、")))));
     }
     return catalogue;
+}
+
+} // namespace
+
+Catalogue readCatalogueForSelection(const AppPaths& paths)
+{
+    return readCatalogue(paths, kEveryContent);
+}
+
+Catalogue readCatalogueForContent(const AppPaths& paths, int content)
+{
+    return readCatalogue(paths, content);
 }
 
 } // namespace kz

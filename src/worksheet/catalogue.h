@@ -56,6 +56,10 @@ CatalogueLayout readCatalogueLayout(FieldReader& in);
 
 // Reads the catalogue for the selection screen, counting every worksheet's blanks.
 Catalogue readCatalogueForSelection(const AppPaths& paths);
+// The same catalogue with the blanks of content `content`'s worksheets alone counted (every other
+// worksheet's count 0, its file not read and its problems not said), for a reader of that one
+// content; 0 counts none.
+Catalogue readCatalogueForContent(const AppPaths& paths, int content);
 
 // The blank count of one worksheet file (records after the first whose element name does not
 // contain "Line", whose text colour is not 12648384 and whose text has no "*" or "＊").

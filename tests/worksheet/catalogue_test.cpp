@@ -146,3 +146,38 @@ TEST(ReadCatalogue, readsAnEmptyFileAsAnEmptyCatalogue)
     EXPECT_TRUE(c.contents.isEmpty());
     EXPECT_TRUE(c.problems.empty());
 }
+
+TEST(ReadCatalogue, forOneContentCountsOnlyThatContentsWorksheets)
+{
+    CatalogueTree t;
+    t.write(QStringLiteral("a.txt"), twoBlanks());
+    t.write(QStringLiteral("b.txt"), twoBlanks() + labelRecord(9, QStringLiteral("湖")));
+    // The first content's second worksheet is missing: a problem only when that content is read.
+    t.catalogue({QStringLiteral("題"), QStringLiteral("一"), QStringLiteral("a.txt"), QStringLiteral("none.txt"), kEnd,
+                 QStringLiteral("二"), QStringLiteral("b.txt"), QStringLiteral("a.txt"), kEnd});
+    const Catalogue all = readCatalogueForSelection(t.paths);
+    const Catalogue second = readCatalogueForContent(t.paths, 2);
+    const Catalogue none = readCatalogueForContent(t.paths, 0);
+
+    for (const Catalogue* c : {&second, &none}) {
+        EXPECT_EQ(c->title, all.title);
+        ASSERT_EQ(c->contents.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(c->contents[i].name, all.contents[i].name);
+            ASSERT_EQ(c->contents[i].worksheets.size(), 2);
+            for (int w = 0; w < 2; ++w)
+                EXPECT_EQ(c->contents[i].worksheets[w].fileName, all.contents[i].worksheets[w].fileName);
+        }
+        EXPECT_TRUE(c->problems.empty());
+    }
+    EXPECT_EQ(all.problems.size(), 1u);
+    EXPECT_EQ(second.contents[1].worksheets[0].blankCount, 3);
+    EXPECT_EQ(second.contents[1].worksheets[1].blankCount, 2);
+    EXPECT_EQ(second.contents[0].worksheets[0].blankCount, 0);
+    EXPECT_EQ(none.contents[1].worksheets[0].blankCount, 0);
+
+    const Catalogue first = readCatalogueForContent(t.paths, 1);
+    EXPECT_EQ(first.contents[0].worksheets[0].blankCount, 2);
+    ASSERT_EQ(first.problems.size(), 1u);
+    EXPECT_EQ(first.problems[0].file, all.problems[0].file);
+}
