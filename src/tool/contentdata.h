@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QTextStream;
 
@@ -36,7 +37,8 @@ struct ContentData {
     Configuration config;
     Catalogue catalogue;
     LevelTable levels;
-    Roster roster;
+    std::optional<Roster> roster; // read for Records and Aggregates
+
     PosixRecordStore store{false};
     std::unique_ptr<ResultsFile> file;
     ResultTables tables;

@@ -63,14 +63,14 @@ int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
         return DataErrors;
     }
     const std::vector<int> levels = levelsOption(p, data.levels.levelCount);
-    const std::vector<int> listed = studentsOfGradeGroup(data.roster, allGradesItem());
+    const std::vector<int> listed = studentsOfGradeGroup(*data.roster, allGradesItem());
     std::vector<int> students;
     if (oneStudent) {
         if (std::find(listed.begin(), listed.end(), student) == listed.end())
             throw UsageProblem{QStringLiteral("生徒番号 %1 は名簿にありません").arg(student)};
         students = {student};
     } else {
-        students = studentsOfGradeGroup(data.roster, grade);
+        students = studentsOfGradeGroup(*data.roster, grade);
         if (students.empty()) {
             err << QStringLiteral("%1 の生徒は名簿にいません。\n").arg(grade);
             return DataErrors;
@@ -78,7 +78,7 @@ int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
     }
 
     const std::vector<NumberedRecord> records = data.file->readLast(kPeriodWindow);
-    const GraphInputs in{data.tables, data.roster, data.levels, data.catalogue.title,
+    const GraphInputs in{data.tables, *data.roster, data.levels, data.catalogue.title,
                          oneStudent ? allGradesItem() : grade};
     PdfPages pdf(pdfPath, QPageLayout::Portrait);
     if (!pdf.isOpen()) {
@@ -100,7 +100,7 @@ int cmdGraph(const Options& o, QTextStream& out, QTextStream& err)
             newPage();
         const GraphStudentRun run = graphStudentRun(records, in, s, levels, o.now);
         const int drawn = drawGraphDocument(pdf.painter(), page, run, style, newPage);
-        writeRow(out, {QString::number(s), data.roster.rosterName(s).trimmed(), QString::number(pages + 1),
+        writeRow(out, {QString::number(s), data.roster->rosterName(s).trimmed(), QString::number(pages + 1),
                        QString::number(drawn)});
         pages += drawn;
     }

@@ -303,7 +303,7 @@ int cmdRanking(const Options& o, QTextStream& out, QTextStream& err)
     ContentData data(o, content, ContentData::Use::Aggregates, err);
     if (level > data.levels.levelCount)
         throw UsageProblem{QStringLiteral("内容 %1 のレベルは %2 までです").arg(content).arg(data.levels.levelCount)};
-    const RowContext ctx{data.roster, student, grade};
+    const RowContext ctx{*data.roster, student, grade};
     const LevelRanking ranking = rankLevel(data.tables, ctx, level, kind);
     writeRow(out, {QStringLiteral("row")});
     for (const ViewRow& r : ranking.rows)
@@ -335,7 +335,7 @@ int cmdView(const Options& o, QTextStream& out, QTextStream& err)
     const int student = studentOption(p);
     // The views the command offers list records: none of them needs the aggregates.
     ContentData data(o, content, ContentData::Use::Records, err);
-    const ViewInputs in{data.tables, data.roster, data.levels, student};
+    const ViewInputs in{data.tables, *data.roster, data.levels, student};
     const BrowserView view = buildView(request, in, *data.file, o.now);
     writeRow(out, {QStringLiteral("level"), QStringLiteral("row")});
     for (int level = 1; level < int(view.lists.size()); ++level)
