@@ -1,0 +1,92 @@
+// libcrypto loaded at the first digest of the change log rather than at the start of every
+// program: loading it and resolving its symbols costs each run of kanrenzu-tool about half a
+// millisecond, and only a correction of a results file makes a digest (auditlog.cpp).
+//
+// The linker routes the program's calls of the EVP functions below here (--wrap, see this
+// folder's CMakeLists.txt), and links libcrypto only "as needed": while every call goes through
+// these, no program names the library and it is opened here on first use. A call of any other
+// libcrypto function makes the linker name the library again, and these then only pass on.
+
+#include <openssl/evp.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct Crypto {
+    decltype(&EVP_MD_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_MD_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_MD_CTX_copy_ex) ctxCopy = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&EVP_DigestInit_ex) init = nullptr;
+    decltype(&EVP_DigestUpdate) update = nullptr;
+    decltype(&EVP_DigestFinal_ex) final = nullptr;
+    bool loaded = false;
+};
+
+template <class F>
+bool find(void* library, const char* name, F& f)
+{
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
+}
+
+// Opened once, by whichever thread digests first; never closed. Without the library every
+// digest fails as an allocation would (the digester throws).
+const Crypto& crypto()
+{
+    static const Crypto c = [] {
+        Crypto c;
+        void* library = dlopen(KZ_LIBCRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return c;
+        c.loaded = find(library, "EVP_MD_CTX_new", c.ctxNew) && find(library, "EVP_MD_CTX_free", c.ctxFree)
+                   && find(library, "EVP_MD_CTX_copy_ex", c.ctxCopy) && find(library, "EVP_sha256", c.sha256)
+                   && find(library, "EVP_DigestInit_ex", c.init) && find(library, "EVP_DigestUpdate", c.update)
+                   && find(library, "EVP_DigestFinal_ex", c.final);
+        return c;
+    }();
+    return c;
+}
+
+} // namespace
+
+extern "C" {
+
+EVP_MD_CTX* __wrap_EVP_MD_CTX_new()
+{
+    return crypto().loaded ? crypto().ctxNew() : nullptr;
+}
+
+void __wrap_EVP_MD_CTX_free(EVP_MD_CTX* ctx)
+{
+    if (ctx && crypto().loaded)
+        crypto().ctxFree(ctx);
+}
+
+int __wrap_EVP_MD_CTX_copy_ex(EVP_MD_CTX* out, const EVP_MD_CTX* in)
+{
+    return crypto().loaded ? crypto().ctxCopy(out, in) : 0;
+}
+
+const EVP_MD* __wrap_EVP_sha256()
+{
+    return crypto().loaded ? crypto().sha256() : nullptr;
+}
+
+int __wrap_EVP_DigestInit_ex(EVP_MD_CTX* ctx, const EVP_MD* type, ENGINE* impl)
+{
+    return crypto().loaded ? crypto().init(ctx, type, impl) : 0;
+}
+
+int __wrap_EVP_DigestUpdate(EVP_MD_CTX* ctx, const void* data, size_t count)
+{
+    return crypto().loaded ? crypto().update(ctx, data, count) : 0;
+}
+
+int __wrap_EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* size)
+{
+    return crypto().loaded ? crypto().final(ctx, md, size) : 0;
+}
+
+} // extern "C"
