@@ -58,7 +58,15 @@ DecodeResult decode(const QByteArray& bytes)
         }
     }
     const qsizetype produced = qsizetype((outPtr - reinterpret_cast<char*>(out.data())) / sizeof(wchar_t));
-    result.text = QString::fromWCharArray(out.data(), produced);
+    result.text = produced > 0 ? QString(produced, Qt::Uninitialized) : QString(QStringView(u"").data(), 0);
+    QChar* text = result.text.data();
+    for (qsizetype i = 0; i < produced; ++i) {
+        if (out[size_t(i)] > 0xFFFF) { // beyond the plane: as UTF-16 has it, a surrogate pair
+            result.text = QString::fromWCharArray(out.data(), produced);
+            break;
+        }
+        text[i] = QChar(char16_t(out[size_t(i)]));
+    }
     return result;
 }
 
