@@ -78,12 +78,23 @@ bool readFully(int fd, char* out, qint64 size, qint64 offset)
 
 // A read of a long file goes into fresh memory, which the system would hand over a small page at
 // a time, one fault each; asked for large pages, it takes a few hundred faults instead of tens of
-// thousands. A hint only: where large pages are not to be had, nothing changes.
+// thousands. A buffer too short for them (the recent records the counts fold, under a megabyte)
+// has its small pages made in one call instead, about half the time of faulting them in one by
+// one. Hints only: where the system has neither, nothing changes.
 void preferLargePages(char* buffer, qint64 size)
 {
     constexpr qint64 kLarge = qint64(2) << 20;
-    if (size < 2 * kLarge)
+    if (size < 2 * kLarge) {
+#ifdef MADV_POPULATE_WRITE
+        constexpr quintptr kPage = 4096;
+        const auto start = reinterpret_cast<quintptr>(buffer);
+        const quintptr first = (start + kPage - 1) & ~(kPage - 1);
+        const quintptr end = (start + quintptr(size)) & ~(kPage - 1);
+        if (end > first)
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
         return;
+    }
     const auto start = reinterpret_cast<quintptr>(buffer);
     const quintptr first = (start + kLarge - 1) & ~quintptr(kLarge - 1);
     const quintptr end = (start + quintptr(size)) & ~quintptr(kLarge - 1);
