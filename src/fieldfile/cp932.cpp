@@ -2,10 +2,14 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <vector>
 
 namespace kz::cp932 {
 namespace {
+
+#include "cp932table.inc"
+
+constexpr char16_t kLead = 0xFFFE;
+constexpr char16_t kInvalid = 0xFFFF;
 
 class Iconv {
 public:
@@ -28,45 +32,35 @@ private:
 
 DecodeResult decode(const QByteArray& bytes)
 {
-    // Decoded to wide characters, the one step of iconv's own (a UTF-16 target would add a second
-    // converter, loaded from its own module at the first file read); every character of code page
-    // 932 lies in the Basic Multilingual Plane.
-    static_assert(sizeof(wchar_t) == 4, "wide characters hold a whole code point");
+    // Looked up in the table the build made from the C library's converter: the same characters,
+    // and the same first byte that is not valid, as the converter gives.
     DecodeResult result;
-    Iconv cd("WCHAR_T", "CP932");
-    if (!cd.valid()) {
-        result.badOffset = 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    if (size == 0) {
+        result.text = QString(QStringView(u"").data(), 0);
         return result;
     }
-    std::vector<wchar_t> out(size_t(bytes.size()) + 4);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char* outPtr = reinterpret_cast<char*>(out.data());
-    size_t outLeft = out.size() * sizeof(wchar_t);
-    while (inLeft > 0) {
-        const size_t r = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) { // cannot happen with the size above, but stay safe
-                const size_t used = size_t(outPtr - reinterpret_cast<char*>(out.data()));
-                out.resize(out.size() * 2);
-                outPtr = reinterpret_cast<char*>(out.data()) + used;
-                outLeft = out.size() * sizeof(wchar_t) - used;
-                continue;
-            }
-            result.badOffset = in - bytes.constData();
+    result.text = QString(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.text.data());
+    qsizetype produced = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const char16_t c = kSingle[in[i]];
+        if (c < kLead) {
+            out[produced++] = c;
+            ++i;
+            continue;
+        }
+        const char16_t pair = c == kLead && i + 1 < size ? kPairs[kPairRow[in[i]]][in[i + 1]] : kInvalid;
+        if (pair == kInvalid) {
+            result.badOffset = i;
             break;
         }
+        out[produced++] = pair;
+        i += 2;
     }
-    const qsizetype produced = qsizetype((outPtr - reinterpret_cast<char*>(out.data())) / sizeof(wchar_t));
-    result.text = produced > 0 ? QString(produced, Qt::Uninitialized) : QString(QStringView(u"").data(), 0);
-    QChar* text = result.text.data();
-    for (qsizetype i = 0; i < produced; ++i) {
-        if (out[size_t(i)] > 0xFFFF) { // beyond the plane: as UTF-16 has it, a surrogate pair
-            result.text = QString::fromWCharArray(out.data(), produced);
-            break;
-        }
-        text[i] = QChar(char16_t(out[size_t(i)]));
-    }
+    result.text.truncate(produced);
     return result;
 }
 
