@@ -6,24 +6,56 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dlfcn.h>
 #include <sodium.h>
 
 namespace kz {
 namespace {
 
-bool sodiumReady()
+// libsodium, opened when a passcode is first set or checked rather than at the start of every
+// program (which would cost each run of kanrenzu-tool and each start of kanrenzu its loading);
+// the program names none of its functions, so the linker, linking only as needed, leaves it out.
+struct Sodium {
+    decltype(&sodium_init) init = nullptr;
+    decltype(&sodium_memzero) memzero = nullptr;
+    decltype(&crypto_pwhash_str) hash = nullptr;
+    decltype(&crypto_pwhash_str_verify) verify = nullptr;
+    bool ready = false;
+};
+
+template <class F>
+bool find(void* library, const char* name, F& f)
 {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
 }
 
-// Wipes a buffer that held a passcode.
+// Opened and initialised once; never closed. Not ready when either fails.
+const Sodium& sodium()
+{
+    static const Sodium s = [] {
+        Sodium s;
+        void* library = dlopen(KZ_LIBSODIUM_SONAME, RTLD_NOW | RTLD_LOCAL);
+        s.ready = library && find(library, "sodium_init", s.init) && find(library, "sodium_memzero", s.memzero)
+                  && find(library, "crypto_pwhash_str", s.hash) && find(library, "crypto_pwhash_str_verify", s.verify)
+                  && s.init() >= 0;
+        return s;
+    }();
+    return s;
+}
+
+bool sodiumReady()
+{
+    return sodium().ready;
+}
+
+// Wipes a buffer that held a passcode (made only once the library is ready).
 struct Wiped {
     QByteArray bytes;
     ~Wiped()
     {
         if (!bytes.isEmpty())
-            sodium_memzero(bytes.data(), size_t(bytes.size()));
+            sodium().memzero(bytes.data(), size_t(bytes.size()));
     }
 };
 
@@ -85,8 +117,8 @@ bool TeacherPasscode::set(const QString& passcode, QString* error) const
     }
     const Wiped secret{passcode.toUtf8()};
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.bytes.constData(), (unsigned long long)secret.bytes.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (sodium().hash(hash, secret.bytes.constData(), (unsigned long long)secret.bytes.size(),
+                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0) {
         if (error)
             *error = QStringLiteral("パスコードの記録を作れません（メモリ不足）。");
@@ -121,8 +153,8 @@ TeacherPasscode::Verdict TeacherPasscode::verify(const QString& passcode, QStrin
     if (passcode.isEmpty())
         return Verdict::Wrong;
     const Wiped secret{passcode.toUtf8()};
-    const int rc = crypto_pwhash_str_verify(hash.constData(), secret.bytes.constData(),
-                                            (unsigned long long)secret.bytes.size());
+    const int rc = sodium().verify(hash.constData(), secret.bytes.constData(),
+                                   (unsigned long long)secret.bytes.size());
     return rc == 0 ? Verdict::Correct : Verdict::Wrong;
 }
 
