@@ -1,12 +1,12 @@
 #include "platform/passcode.h"
 
 #include "fieldfile/fieldwriter.h"
+#include "fieldfile/openedlater.h"
 #include "fieldfile/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <dlfcn.h>
 #include <sodium.h>
 
 namespace kz {
@@ -23,21 +23,14 @@ struct Sodium {
     bool ready = false;
 };
 
-template <class F>
-bool find(void* library, const char* name, F& f)
-{
-    f = reinterpret_cast<F>(dlsym(library, name));
-    return f != nullptr;
-}
-
 // Opened and initialised once; never closed. Not ready when either fails.
 const Sodium& sodium()
 {
     static const Sodium s = [] {
         Sodium s;
-        void* library = dlopen(KZ_LIBSODIUM_SONAME, RTLD_NOW | RTLD_LOCAL);
-        s.ready = library && find(library, "sodium_init", s.init) && find(library, "sodium_memzero", s.memzero)
-                  && find(library, "crypto_pwhash_str", s.hash) && find(library, "crypto_pwhash_str_verify", s.verify)
+        const OpenedLater library(KZ_LIBSODIUM_SONAME);
+        s.ready = library.find("sodium_init", s.init) && library.find("sodium_memzero", s.memzero)
+                  && library.find("crypto_pwhash_str", s.hash) && library.find("crypto_pwhash_str_verify", s.verify)
                   && s.init() >= 0;
         return s;
     }();

@@ -7,9 +7,9 @@
 // these, no program names the library and it is opened here on first use. A call of any other
 // libcrypto function makes the linker name the library again, and these then only pass on.
 
-#include <openssl/evp.h>
+#include "fieldfile/openedlater.h"
 
-#include <dlfcn.h>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -24,26 +24,17 @@ struct Crypto {
     bool loaded = false;
 };
 
-template <class F>
-bool find(void* library, const char* name, F& f)
-{
-    f = reinterpret_cast<F>(dlsym(library, name));
-    return f != nullptr;
-}
-
 // Opened once, by whichever thread digests first; never closed. Without the library every
 // digest fails as an allocation would (the digester throws).
 const Crypto& crypto()
 {
     static const Crypto c = [] {
         Crypto c;
-        void* library = dlopen(KZ_LIBCRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return c;
-        c.loaded = find(library, "EVP_MD_CTX_new", c.ctxNew) && find(library, "EVP_MD_CTX_free", c.ctxFree)
-                   && find(library, "EVP_MD_CTX_copy_ex", c.ctxCopy) && find(library, "EVP_sha256", c.sha256)
-                   && find(library, "EVP_DigestInit_ex", c.init) && find(library, "EVP_DigestUpdate", c.update)
-                   && find(library, "EVP_DigestFinal_ex", c.final);
+        const kz::OpenedLater library(KZ_LIBCRYPTO_SONAME);
+        c.loaded = library.find("EVP_MD_CTX_new", c.ctxNew) && library.find("EVP_MD_CTX_free", c.ctxFree)
+                   && library.find("EVP_MD_CTX_copy_ex", c.ctxCopy) && library.find("EVP_sha256", c.sha256)
+                   && library.find("EVP_DigestInit_ex", c.init) && library.find("EVP_DigestUpdate", c.update)
+                   && library.find("EVP_DigestFinal_ex", c.final);
         return c;
     }();
     return c;
