@@ -550,12 +550,27 @@ bool FileLock::isContention(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+namespace {
+
+// The span of the last `lastRecords` records (all of them when <= 0).
+std::pair<qint64, qint64> lastOf(qint64 recordCount, qint64 lastRecords)
+{
+    const qint64 first = (lastRecords > 0 && recordCount > lastRecords) ? recordCount - lastRecords : 0;
+    return {first, recordCount - first};
+}
+
+} // namespace
+
 RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecords)
 {
-    return readSpan(path, [lastRecords](qint64 recordCount) {
-        const qint64 first = (lastRecords > 0 && recordCount > lastRecords) ? recordCount - lastRecords : 0;
-        return std::pair<qint64, qint64>(first, recordCount - first);
-    });
+    return readSpan(path, [lastRecords](qint64 recordCount) { return lastOf(recordCount, lastRecords); });
+}
+
+RecordStore::Window PosixRecordStore::readInto(const QString& path, qint64 lastRecords, QByteArray buffer)
+{
+    return readSpan(
+        path, [lastRecords](qint64 recordCount) { return lastOf(recordCount, lastRecords); },
+        std::move(buffer));
 }
 
 RecordStore::Window PosixRecordStore::readFrom(const QString& path, qint64 first, qint64 count)
@@ -566,7 +581,7 @@ RecordStore::Window PosixRecordStore::readFrom(const QString& path, qint64 first
     });
 }
 
-RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& span)
+RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& span, QByteArray buffer)
 {
     Window w;
     Fd f;
@@ -660,6 +675,7 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
     const auto [first, count] = span(w.recordCount);
     w.firstRecord = first + 1;
     const qint64 bytes = count * ResultRecord::kSize;
+    w.bytes = std::move(buffer); // its room, when it has enough and is nobody else's, is reused
     w.bytes.resize(bytes);
     preferLargePages(w.bytes.data(), bytes);
     if (!readFully(f.fd, w.bytes.data(), bytes, first * ResultRecord::kSize)) {

@@ -93,6 +93,9 @@ public:
     // Under a shared lock, reads the last `lastRecords` whole records (all of them when
     // `lastRecords` <= 0). Waits a moment at most: Busy while a writer keeps the file longer.
     virtual Window read(const QString& path, qint64 lastRecords) = 0;
+    // The same, reading into `buffer` when this store can (its room is reused: a reader that
+    // reads the same window again and again keeps one buffer). The default reads as read().
+    virtual Window readInto(const QString& path, qint64 lastRecords, QByteArray buffer);
 
     // Under a shared lock, reads at most `count` whole records from record number `first` on
     // (fewer at the end of the file; none past it), with the file's record count as read() tells
@@ -145,6 +148,8 @@ public:
     // Reads the last `lastRecords` whole records (all when <= 0), waiting while another PC
     // writes and giving up after the fourth failure to reach the folder (DataError).
     RecordStore::Window readWindow(qint64 lastRecords) const;
+    // The same, reading into `buffer` (RecordStore::readInto).
+    RecordStore::Window readWindowInto(qint64 lastRecords, QByteArray buffer) const;
     // The same for at most `count` records from record number `first` on (RecordStore::readFrom):
     // a long file read a part at a time, each under its own shared lock.
     RecordStore::Window readPart(qint64 first, qint64 count) const;
