@@ -68,7 +68,9 @@ void BM_CountAttemptsAfterAnotherPCAppended(benchmark::State& state)
     bench::Fixture& f = bench::millionRecords();
     PosixRecordStore store;
     const ResultsFile file(store, f.path);
-    PosixRecordStore otherStore;
+    // (Its appends are not flushed here: on another PC the flush would not take this one's
+    // processor and caches.)
+    PosixRecordStore otherStore(false);
     const ResultsFile otherPC(otherStore, f.path);
     ResultTables tables;
     countAttempts(tables, file, f.table, kNow);
