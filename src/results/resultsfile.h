@@ -74,7 +74,8 @@ public:
         // changes in the old one: from byte `at` on the bytes of `pieces`, one after another, and
         // the file ending at `newLength`; every other byte of the new content is the old file's
         // (which must reach `newLength` when the pieces end before it). Refused when the rewrite
-        // file holds a leftover: that is never overwritten. Throws DataError.
+        // file holds a leftover: that is never overwritten. The bytes of `pieces` stay as they
+        // are until putInPlace, which writes them over the file. Throws DataError.
         virtual void write(const QString& resultsPath, qint64 at, const std::vector<QByteArrayView>& pieces,
                            qint64 newLength) = 0;
         // Only while this program holds `resultsPath`'s exclusive lock (exclusive()), once per
@@ -83,8 +84,11 @@ public:
         // Only the bytes that change are written. A crash at any
         // moment leaves either the old file or the new one whole, or what finishes the new one.
         // Throws DataError; the results file is then as it was (`present`, the file's whole
-        // records as this program read them under the lock, is what a failed writing puts back).
-        virtual void putInPlace(const QString& resultsPath, QByteArrayView present) = 0;
+        // records from the rewrite's byte `at` on as this program read them under the lock, is
+        // what a failed writing puts back). Once the new content is in place and flushed,
+        // `meanwhile` (when given) runs while the rewrite file is emptied.
+        virtual void putInPlace(const QString& resultsPath, QByteArrayView present,
+                                const std::function<void()>& meanwhile) = 0;
     };
     using RewriteWork = std::function<void(Rewriting&)>;
 
