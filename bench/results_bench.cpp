@@ -45,7 +45,9 @@ void BM_ReadFloor(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMicrosecond);
 
-// The screens keep one ResultTables and recount into it.
+// The screens keep one ResultTables and recount into it (the file unchanged since: only the
+// last record held is read again, to see that it still stands at its place, and every record
+// of the window is folded again).
 void BM_CountAttempts(benchmark::State& state)
 {
     bench::Fixture& f = bench::millionRecords();
@@ -60,7 +62,29 @@ void BM_CountAttempts(benchmark::State& state)
 }
 BENCHMARK(BM_CountAttempts)->Unit(benchmark::kMicrosecond);
 
-// A fresh ResultTables each time.
+// The same after another PC appended a record (not timed): the window moves on by it.
+void BM_CountAttemptsAfterAnotherPCAppended(benchmark::State& state)
+{
+    bench::Fixture& f = bench::millionRecords();
+    PosixRecordStore store;
+    const ResultsFile file(store, f.path);
+    // (Its appends are not flushed here: on another PC the flush would not take this one's
+    // processor and caches.)
+    PosixRecordStore otherStore(false);
+    const ResultsFile otherPC(otherStore, f.path);
+    ResultTables tables;
+    countAttempts(tables, file, f.table, kNow);
+    for (auto _ : state) {
+        state.PauseTiming();
+        otherPC.appendRecord(7, 3, 95, kNow, QStringLiteral("12345"));
+        state.ResumeTiming();
+        countAttempts(tables, file, f.table, kNow);
+        benchmark::DoNotOptimize(tables.totals(1, 1).totalPoints);
+    }
+}
+BENCHMARK(BM_CountAttemptsAfterAnotherPCAppended)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// A fresh ResultTables each time: the window read whole.
 void BM_CountAttemptsFreshTables(benchmark::State& state)
 {
     bench::Fixture& f = bench::millionRecords();

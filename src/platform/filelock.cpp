@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -106,27 +107,6 @@ void preferLargePages(char* buffer, qint64 size)
 bool writeFully(int fd, const char* in, qint64 size, qint64 offset)
 {
     return sharedfile::writeAll(fd, in, size, offset);
-}
-
-// Copies `size` bytes at `fromOffset` of `from` to `toOffset` of `to`. False with errno set.
-bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size)
-{
-    std::vector<char> buffer(size_t(std::min<qint64>(size, qint64(1) << 20)));
-    while (size > 0) {
-        const qint64 n = std::min<qint64>(size, qint64(buffer.size()));
-        errno = 0;
-        if (!readFully(from, buffer.data(), n, fromOffset)) {
-            if (errno == 0)
-                errno = EIO; // the journal ended early
-            return false;
-        }
-        if (!writeFully(to, buffer.data(), n, toOffset))
-            return false;
-        fromOffset += n;
-        toOffset += n;
-        size -= n;
-    }
-    return true;
 }
 
 // The data lock and the gate of PosixRecordStore.
@@ -412,13 +392,14 @@ public:
         }
         m_header = std::move(header);
         m_target = target;
+        m_pieces = pieces;
         m_at = at;
         m_size = size;
         m_newLength = newLength;
         m_written = true;
     }
 
-    void putInPlace(const QString& resultsPath, QByteArrayView present) override
+    void putInPlace(const QString& resultsPath, QByteArrayView present, const std::function<void()>& meanwhile) override
     {
         if (m_spent || !m_written)
             throw DataError(m_path, QString(), QStringLiteral("新しい成績ファイルがまだ書かれていません"));
@@ -437,13 +418,13 @@ public:
         }
         const qint64 oldLength = st.st_size;
         const qint64 end = oldLength == m_newLength ? m_at + m_size : oldLength;
-        const bool fits = m_at <= present.size() && present.size() <= oldLength
-            && (m_at + m_size == m_newLength || oldLength >= m_newLength);
+        const qint64 presentEnd = m_at + present.size(); // the end of the whole records read
+        const bool fits = presentEnd <= oldLength && (m_at + m_size == m_newLength || oldLength >= m_newLength);
         // What the patch writes over, to put back should the writing fail: the bytes read, and
         // beyond the whole records (a record cut short) what is there now.
-        const QByteArrayView held = fits ? present.sliced(m_at, std::min(end, present.size()) - m_at) : QByteArrayView();
-        QByteArray beyond(fits ? std::max<qint64>(0, end - present.size()) : 0, Qt::Uninitialized);
-        if (!fits || !readFully(fd, beyond.data(), beyond.size(), present.size())) {
+        const QByteArrayView held = fits ? present.first(std::min(end, presentEnd) - m_at) : QByteArrayView();
+        QByteArray beyond(fits ? std::max<qint64>(0, end - presentEnd) : 0, Qt::Uninitialized);
+        if (!fits || !readFully(fd, beyond.data(), beyond.size(), presentEnd)) {
             const int e = fits ? errno : EIO; // not the file the new content was made from
             empty();
             errno = e;
@@ -469,10 +450,15 @@ public:
                                 .arg(sharedfile::errorText(e)));
         }
         m_spent = true;
-        if (!emptyJournal(m_fd)) {
-            // The file holds the new content; the journal, still due, is finished again (to the
-            // same content) by whoever takes the file next.
+        // The file holds the new content; a journal left due (emptying it failed) is finished
+        // again, to the same content, by whoever takes the file next.
+        if (!meanwhile) {
+            emptyJournal(m_fd);
+            return;
         }
+        std::future<bool> emptied = std::async(std::launch::async, [fd = m_fd] { return emptyJournal(fd); });
+        meanwhile(); // the journal is emptied meanwhile, whatever it throws
+        emptied.wait();
     }
 
 private:
@@ -490,12 +476,16 @@ private:
         emptyJournal(m_fd);
         m_written = false;
     }
-    // The patch copied from the journal over the results file `fd`, the file cut to its new
-    // length and flushed. False with errno set.
+    // The patch written over the results file `fd` (from the bytes the journal was written from,
+    // which are the journal's), the file cut to its new length and flushed. False with errno set.
     bool writePatch(int fd, qint64 oldLength)
     {
-        if (!copyBytes(m_fd, journal::kPatchHeaderSize, fd, m_at, m_size))
-            return false;
+        qint64 offset = m_at;
+        for (const QByteArrayView piece : m_pieces) {
+            if (!sharedfile::writeAll(fd, piece.data(), piece.size(), offset))
+                return false;
+            offset += piece.size();
+        }
         if (oldLength > m_newLength && !sharedfile::cutTo(fd, m_newLength))
             return false;
         return sharedfile::syncData(fd);
@@ -532,6 +522,7 @@ private:
     PosixRecordStore& m_store;
     QByteArray m_header; // of the journal written
     QString m_target;    // the file name it names
+    std::vector<QByteArrayView> m_pieces; // its patch, as the caller holds it until putInPlace
     qint64 m_at = 0;
     qint64 m_size = 0;
     qint64 m_newLength = 0;
@@ -561,12 +552,27 @@ bool FileLock::isContention(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+namespace {
+
+// The span of the last `lastRecords` records (all of them when <= 0).
+std::pair<qint64, qint64> lastOf(qint64 recordCount, qint64 lastRecords)
+{
+    const qint64 first = (lastRecords > 0 && recordCount > lastRecords) ? recordCount - lastRecords : 0;
+    return {first, recordCount - first};
+}
+
+} // namespace
+
 RecordStore::Window PosixRecordStore::read(const QString& path, qint64 lastRecords)
 {
-    return readSpan(path, [lastRecords](qint64 recordCount) {
-        const qint64 first = (lastRecords > 0 && recordCount > lastRecords) ? recordCount - lastRecords : 0;
-        return std::pair<qint64, qint64>(first, recordCount - first);
-    });
+    return readSpan(path, [lastRecords](qint64 recordCount) { return lastOf(recordCount, lastRecords); });
+}
+
+RecordStore::Window PosixRecordStore::readInto(const QString& path, qint64 lastRecords, QByteArray buffer)
+{
+    return readSpan(
+        path, [lastRecords](qint64 recordCount) { return lastOf(recordCount, lastRecords); },
+        std::move(buffer));
 }
 
 RecordStore::Window PosixRecordStore::readFrom(const QString& path, qint64 first, qint64 count)
@@ -577,7 +583,7 @@ RecordStore::Window PosixRecordStore::readFrom(const QString& path, qint64 first
     });
 }
 
-RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& span)
+RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& span, QByteArray buffer)
 {
     Window w;
     Fd f;
@@ -671,6 +677,7 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
     const auto [first, count] = span(w.recordCount);
     w.firstRecord = first + 1;
     const qint64 bytes = count * ResultRecord::kSize;
+    w.bytes = std::move(buffer); // its room, when it has enough and is nobody else's, is reused
     w.bytes.resize(bytes);
     preferLargePages(w.bytes.data(), bytes);
     if (!readFully(f.fd, w.bytes.data(), bytes, first * ResultRecord::kSize)) {

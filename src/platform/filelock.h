@@ -52,6 +52,7 @@ public:
     explicit PosixRecordStore(bool syncAppends = true) : m_sync(syncAppends) {}
 
     Window read(const QString& path, qint64 lastRecords) override;
+    Window readInto(const QString& path, qint64 lastRecords, QByteArray buffer) override;
     Window readFrom(const QString& path, qint64 first, qint64 count) override;
     Status exclusive(const QString& path, const LockedWork& work, QString* error) override;
     // The rewrite file is the folder's journal; it stays in the folder, emptied, after a rewrite.
@@ -71,7 +72,7 @@ private:
     // read() and readFrom(): the span of records to read, as (index of the first, how many),
     // from the file's record count.
     using Span = std::function<std::pair<qint64, qint64>(qint64 recordCount)>;
-    Window readSpan(const QString& path, const Span& span);
+    Window readSpan(const QString& path, const Span& span, QByteArray buffer = {});
 
     bool m_sync;
     int m_heldFd = -1;         // the results file under exclusive(), while its work runs

@@ -139,6 +139,7 @@ QByteArray withEntry(const QByteArray& log, const QString& resultsFileName, cons
         text << kIndent + kAfterBytes + QString::fromLatin1(e.after->encode().toHex());
     if (!e.newDigest.isEmpty())
         text << kIndent + kRewriteLine
+                    + (e.digestFrom > 0 ? QStringLiteral("%1 バイト目から ").arg(e.digestFrom + 1) : QString())
                     + QStringLiteral("前 %1 バイト %2 後 %3 バイト %4")
                           .arg(e.oldLength)
                           .arg(QString::fromLatin1(e.oldDigest.toHex()))
@@ -157,8 +158,8 @@ QByteArray withNote(const QByteArray& log, const QString& resultsFileName, int n
 std::vector<AuditEntry> parseAuditLog(const QByteArray& log)
 {
     const QRegularExpression& header = headerPattern();
-    static const QRegularExpression rewrite(
-        QStringLiteral("^前 (\\d+) バイト ([0-9a-f]{64}) 後 (\\d+) バイト ([0-9a-f]{64})$"));
+    static const QRegularExpression rewrite(QStringLiteral(
+        "^(?:([1-9]\\d*) バイト目から )?前 (\\d+) バイト ([0-9a-f]{64}) 後 (\\d+) バイト ([0-9a-f]{64})$"));
     static const QRegularExpression noteLine(QStringLiteral("^注 \\[(\\d+)\\]: (.*)$"));
     std::vector<AuditEntry> out;
     QString text = QString::fromUtf8(log);
@@ -198,10 +199,11 @@ std::vector<AuditEntry> parseAuditLog(const QByteArray& log)
             current->after = recordFromHex(line.mid(kIndent.size() + kAfterBytes.size()));
         } else if (current && line.startsWith(kIndent + kRewriteLine)) {
             if (const auto f = rewrite.match(line.mid(kIndent.size() + kRewriteLine.size())); f.hasMatch()) {
-                current->oldLength = f.captured(1).toLongLong();
-                current->oldDigest = QByteArray::fromHex(f.captured(2).toLatin1());
-                current->newLength = f.captured(3).toLongLong();
-                current->newDigest = QByteArray::fromHex(f.captured(4).toLatin1());
+                current->digestFrom = f.captured(1).isEmpty() ? 0 : f.captured(1).toLongLong() - 1;
+                current->oldLength = f.captured(2).toLongLong();
+                current->oldDigest = QByteArray::fromHex(f.captured(3).toLatin1());
+                current->newLength = f.captured(4).toLongLong();
+                current->newDigest = QByteArray::fromHex(f.captured(5).toLatin1());
             }
         } else if (!line.startsWith(kIndent)) {
             current = nullptr;

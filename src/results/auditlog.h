@@ -9,17 +9,20 @@
 //       元: 2026/12/12  9:00:00  ﾚﾍﾞﾙ 3  生徒 5  30秒  塾 12345
 //       新: （なし）
 //       元のバイト: 0000…（88 桁）
-//       書き換え: 前 572 バイト 3b1d…（64 桁） 後 528 バイト 9f86…（64 桁）
+//       書き換え: 485 バイト目から 前 572 バイト 3b1d…（64 桁） 後 528 バイト 9f86…（64 桁）
 //   注 [3]: …
 //
 // An entry is written before the new results file is put in place, marked "（未完了）" at the
 // end of its first line, and the mark is taken off once the file is in place. An entry whose
 // rewrite was cut short keeps the mark until the next rewrite of that results file (or the
 // settling of the rewrite's leftover) looks at the file: the results file begins with exactly
-// the new file the entry names (SHA-256 of its bytes; records appended since follow it) when
-// the change happened, and with the old one when it did not; the mark is then taken off, or
-// becomes "（取り消し: …）" and the entry stands for no change. Logs of earlier versions (no
-// account, no mark, no "書き換え" line) read as finished entries.
+// the new file the entry names (its length, and the SHA-256 of its bytes from the first byte
+// the rewrite changed on, "485 バイト目から", counted from 1: the bytes before it are the old
+// file's and stay as they were until the entry is settled; records appended since follow it)
+// when the change happened, and with the old one when it did not; the mark is then taken off,
+// or becomes "（取り消し: …）" and the entry stands for no change. The line without a starting
+// byte, which earlier versions write, names digests of the whole files. Logs of earlier versions
+// (no account, no mark, no "書き換え" line) read as finished entries.
 //
 // Entries are only ever added; a note about an earlier entry is a line of its own.
 
@@ -55,7 +58,9 @@ struct AuditEntry {
     qint64 recordNumber = 0;  // where the record was (or went, for a record put back)
     std::optional<ResultRecord> before; // none: a record put back where there was none
     std::optional<ResultRecord> after;  // none: the record was deleted
-    // The results file before and after the rewrite: lengths and SHA-256 (empty: not noted).
+    // The results file before and after the rewrite: lengths and SHA-256 of their bytes from
+    // byte `digestFrom` on (counted from 0; 0: the whole files) (empty: not noted).
+    qint64 digestFrom = 0;
     qint64 oldLength = 0;
     QByteArray oldDigest;
     qint64 newLength = 0;

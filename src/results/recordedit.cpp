@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <cstring>
 #include <future>
-#include <tuple>
 
 namespace kz {
 namespace {
@@ -16,18 +15,24 @@ using Status = RecordStore::Status;
 constexpr qint64 kSize = ResultRecord::kSize;
 constexpr int kBusyWaitMs = 1000;
 
-qint64 countOf(const QByteArray& records)
+qint64 countOf(QByteArrayView records)
 {
     return records.size() / kSize;
 }
 
-ResultRecord recordAt(const QByteArray& records, qint64 number)
+ResultRecord recordAt(QByteArrayView records, qint64 number)
 {
     return ResultRecord::decode(records.constData() + (number - 1) * kSize);
 }
 
+// Record `number` of the file, which `part` holds.
+ResultRecord recordAt(const RecordEditor::Part& part, qint64 number)
+{
+    return recordAt(part.bytes, number - part.first + 1);
+}
+
 // The record numbers that hold exactly `record`.
-std::vector<qint64> numbersOf(const QByteArray& records, const ResultRecord& record)
+std::vector<qint64> numbersOf(QByteArrayView records, const ResultRecord& record)
 {
     const QByteArray bytes = record.encode();
     std::vector<qint64> out;
@@ -64,10 +69,11 @@ Splice spliceOf(const RecordEditor::Edit& edit)
     throw EditRefused(QFileInfo(path).fileName(), QStringLiteral("レコード %1").arg(number), why);
 }
 
-// The record at `number` must still be the one the teacher opened.
-void expectOpened(const QString& path, const QByteArray& records, qint64 number, const ResultRecord& opened)
+// The record at `number` must still be the one the teacher opened (`records` holds it, when the
+// file still has that many).
+void expectOpened(const QString& path, const RecordEditor::Part& records, qint64 number, const ResultRecord& opened)
 {
-    if (number < 1 || number > countOf(records))
+    if (number < 1 || number > records.count || number < records.first)
         refuse(path, number,
                QStringLiteral("ほかのパソコンで成績データが変わったため、変更しませんでした"
                               "（このレコードはもうありません）。一覧を確かめてからもう一度してください"));
@@ -104,7 +110,7 @@ void persist(const std::function<Status(QString*)>& attempt, const WaitFn& wait,
 
 // Where the record that `entry` left in the file is now: at its own number when it is still
 // there, else wherever the only copy of it has moved to.
-qint64 placeOf(const QString& path, const QByteArray& records, const AuditEntry& entry)
+qint64 placeOf(const QString& path, QByteArrayView records, const AuditEntry& entry)
 {
     const ResultRecord& left = *entry.after;
     if (entry.recordNumber >= 1 && entry.recordNumber <= countOf(records)
@@ -168,15 +174,17 @@ QString whoText(const EditAuthor& who)
 
 // Whether the rewrite of an unfinished entry put its new file in place, by the file as it is
 // now (under its lock, no rewrite of it under way): it begins with the new file (records
-// appended since follow) or with the old one. nullopt when it shows neither, or the entry
-// names no files.
+// appended since follow) or with the old one. The bytes before the entry's first changed byte
+// are the same in both and stay as they were until the entry is settled: only those from it on
+// are compared. nullopt when it shows neither, or the entry names no files.
 std::optional<bool> rewriteHappened(RecordStore::Locked& f, const AuditEntry& e)
 {
     if (e.newDigest.isEmpty())
         return std::nullopt;
     const qint64 length = f.length();
     const auto begins = [&](qint64 size, const QByteArray& digest) {
-        return length >= size && auditDigest(f.readAt(0, size)) == digest;
+        return length >= size && size >= e.digestFrom
+            && auditDigest(f.readAt(e.digestFrom, size - e.digestFrom)) == digest;
     };
     const bool isOld = !e.oldDigest.isEmpty() && begins(e.oldLength, e.oldDigest);
     const bool isNew = begins(e.newLength, e.newDigest);
@@ -300,7 +308,8 @@ AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
                                 const ResultRecord& replacement, const EditAuthor& who)
 {
     return run(
-        [&](const QByteArray& records, const std::vector<AuditEntry>&) {
+        number,
+        [&](const Part& records, const std::vector<AuditEntry>&) {
             expectOpened(m_path, records, number, opened);
             return Edit{Edit::Kind::Replace, number, replacement};
         },
@@ -310,7 +319,8 @@ AuditEntry RecordEditor::change(qint64 number, const ResultRecord& opened,
 AuditEntry RecordEditor::remove(qint64 number, const ResultRecord& opened, const EditAuthor& who)
 {
     return run(
-        [&](const QByteArray& records, const std::vector<AuditEntry>&) {
+        number,
+        [&](const Part& records, const std::vector<AuditEntry>&) {
             expectOpened(m_path, records, number, opened);
             return Edit{Edit::Kind::Remove, number, {}};
         },
@@ -321,8 +331,11 @@ AuditEntry RecordEditor::restore(int entryNumber, const EditAuthor& who)
 {
     AuditEntry entry = entryBy(AuditEntry::Action::Restore, who);
     entry.restores = entryNumber;
+    // The record to undo is looked for in the whole file.
     return run(
-        [&](const QByteArray& records, const std::vector<AuditEntry>& log) {
+        1,
+        [&](const Part& part, const std::vector<AuditEntry>& log) {
+            const QByteArrayView records = part.bytes; // from record 1 on
             const auto it = std::find_if(log.begin(), log.end(),
                                          [&](const AuditEntry& e) { return e.number == entryNumber; });
             if (it == log.end())
@@ -358,7 +371,7 @@ AuditEntry RecordEditor::restore(int entryNumber, const EditAuthor& who)
         entry);
 }
 
-AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
+AuditEntry RecordEditor::run(qint64 readFrom, const Planner& plan, AuditEntry entry)
 {
     const QFileInfo info(m_path);
     const QString name = info.fileName();
@@ -369,9 +382,12 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
     const auto underLock = [&](RecordStore::Rewriting& rewriting, RecordStore::Locked& f) {
         const FileLook found = FileLook::of(m_path);
         setFragmentAside(f, name);
+        // The records from the one the edit needs on: all that can change, and what moves.
         const qint64 n = f.length() / kSize;
-        const QByteArray records = f.readAt(0, n * kSize);
-        if (records.size() != n * kSize)
+        const qint64 first = std::clamp<qint64>(readFrom, 1, std::max<qint64>(n, 1));
+        const qint64 offset = (first - 1) * kSize;
+        const QByteArray records = f.readAt(offset, n * kSize - offset);
+        if (records.size() != n * kSize - offset)
             throw DataError(m_path, QString(), QStringLiteral("成績ファイルを読みきれません"));
         // Entries left unfinished by a rewrite cut short are settled before the file changes
         // again (afterwards the file could no longer tell).
@@ -380,50 +396,60 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
         if (log != read)
             f.writeBeside(logName, log);
         const std::vector<AuditEntry> entries = parseAuditLog(log);
-        const Edit edit = plan(records, entries);
+        const Part part{records, first, n};
+        const Edit edit = plan(part, entries);
+        // The bytes the edit changes lie in the part read (a record put back at the end: at its end).
+        if (edit.at < first || edit.at > n + 1)
+            throw DataError(m_path, QString(), QStringLiteral("成績ファイルを読みきれません"));
         entry.number = nextEntryNumber(entries);
         entry.recordNumber = edit.at;
         entry.before.reset();
         entry.after.reset();
         if (edit.kind != Edit::Kind::Insert)
-            entry.before = recordAt(records, edit.at);
+            entry.before = recordAt(part, edit.at);
         if (edit.kind != Edit::Kind::Remove)
             entry.after = edit.record;
         // The new file is the old one with the bytes from `at` on replaced: by the record put
         // there and the old bytes that follow (all of them moved when a record went or came).
         const Splice splice = spliceOf(edit);
-        const QByteArrayView kept = QByteArrayView(records).sliced(splice.keepFrom);
+        const QByteArrayView present = QByteArrayView(records).sliced(splice.at - offset);
+        const QByteArrayView kept = present.sliced(splice.keepFrom - splice.at);
         const qint64 newLength = splice.at + splice.insert.size() + kept.size();
         std::vector<QByteArrayView> patch{splice.insert};
         if (splice.keepFrom != splice.at + splice.insert.size())
             patch.push_back(kept);
-        // The digests of the old file and the new one are made on two other threads while the
-        // journal is written; both hash the start the two files share once.
-        std::future<std::pair<QByteArray, QByteArray>> digests = std::async(std::launch::async, [&] {
-            AuditDigester oldSum;
-            oldSum.add(QByteArrayView(records).first(splice.at));
-            AuditDigester newSum(oldSum);
-            std::future<QByteArray> newDigest = std::async(std::launch::async, [&] {
-                newSum.add(splice.insert);
-                newSum.add(kept);
-                return newSum.result();
-            });
-            oldSum.add(QByteArrayView(records).sliced(splice.at));
-            QByteArray oldDigest = oldSum.result();
-            return std::pair(std::move(oldDigest), newDigest.get());
+        // The digests of the old file and the new one from the first byte that changes on (the
+        // bytes before it are the same in both) are made on two other threads while the journal
+        // is written (a failure waits for them as it leaves).
+        entry.digestFrom = splice.at;
+        std::future<QByteArray> oldDigest = std::async(std::launch::async, [&] { return auditDigest(present); });
+        std::future<QByteArray> newDigest = std::async(std::launch::async, [&] {
+            AuditDigester sum;
+            sum.add(splice.insert);
+            sum.add(kept);
+            return sum.result();
         });
         // The new file complete and on the disk, then the log entry marked unfinished, then the
         // new file in place and the mark taken off: an entry without the mark is always a change
         // in the file, and one that keeps it is settled by the file itself.
         rewriting.write(m_path, splice.at, patch, newLength);
-        std::tie(entry.oldDigest, entry.newDigest) = digests.get();
-        entry.oldLength = records.size();
+        entry.oldDigest = oldDigest.get();
+        entry.newDigest = newDigest.get();
+        entry.oldLength = n * kSize;
         entry.newLength = newLength;
         entry.state = AuditEntry::State::Unfinished;
         const QByteArray withIt = withEntry(log, name, entry);
         f.writeBeside(logName, withIt);
+        // The mark comes off while the rewrite file is emptied.
+        const auto done = [&] {
+            try {
+                f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Done));
+            } catch (const DataError&) {
+                // The change is made; the next rewrite sees the new file and takes the mark off.
+            }
+        };
         try {
-            rewriting.putInPlace(m_path, records);
+            rewriting.putInPlace(m_path, present, done);
         } catch (const DataError&) {
             try {
                 f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Cancelled));
@@ -433,11 +459,6 @@ AuditEntry RecordEditor::run(const Planner& plan, AuditEntry entry)
             throw;
         }
         entry.state = AuditEntry::State::Done;
-        try {
-            f.writeBeside(logName, withState(withIt, entry.number, AuditEntry::State::Done));
-        } catch (const DataError&) {
-            // The change is made; the next rewrite sees the new file and takes the mark off.
-        }
         m_looks = Looks{found, FileLook::of(m_path)};
     };
     persist(

@@ -91,10 +91,19 @@ public:
         qint64 at = 0;               // record number
         ResultRecord record;         // Replace, Insert: the record written there
     };
-    using Planner = std::function<Edit(const QByteArray& records, const std::vector<AuditEntry>& log)>;
+    // The file's whole records as read under the lock: those from record `first` on (to the
+    // end), of `count`.
+    struct Part {
+        QByteArrayView bytes;
+        qint64 first = 1;
+        qint64 count = 0;
+    };
+    using Planner = std::function<Edit(const Part& records, const std::vector<AuditEntry>& log)>;
 
 private:
-    AuditEntry run(const Planner& plan, AuditEntry entry);
+    // Reads the file from record `readFrom` on (a change or a deletion needs no record before
+    // the one it edits; everything from it on may move) and makes the edit `plan` says.
+    AuditEntry run(qint64 readFrom, const Planner& plan, AuditEntry entry);
 
     RecordStore& m_store;
     QString m_path;

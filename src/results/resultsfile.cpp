@@ -36,6 +36,11 @@ RecordStore::Status RecordStore::rewrite(const QString&, const RewriteWork&, QSt
     return Status::Failed;
 }
 
+RecordStore::Window RecordStore::readInto(const QString& path, qint64 lastRecords, QByteArray)
+{
+    return read(path, lastRecords);
+}
+
 RecordStore::Window RecordStore::readFrom(const QString& path, qint64 first, qint64 count)
 {
     Window w = read(path, 0);
@@ -54,6 +59,12 @@ ResultsFile::ResultsFile(RecordStore& store, QString path, WaitFn wait)
 RecordStore::Window ResultsFile::readWindow(qint64 lastRecords) const
 {
     return readWaiting([&] { return m_store.read(m_path, lastRecords); });
+}
+
+RecordStore::Window ResultsFile::readWindowInto(qint64 lastRecords, QByteArray buffer) const
+{
+    // A second try after waiting reads into a fresh buffer: the first took this one.
+    return readWaiting([&] { return m_store.readInto(m_path, lastRecords, std::move(buffer)); });
 }
 
 RecordStore::Window ResultsFile::readPart(qint64 first, qint64 count) const

@@ -74,7 +74,8 @@ public:
         // changes in the old one: from byte `at` on the bytes of `pieces`, one after another, and
         // the file ending at `newLength`; every other byte of the new content is the old file's
         // (which must reach `newLength` when the pieces end before it). Refused when the rewrite
-        // file holds a leftover: that is never overwritten. Throws DataError.
+        // file holds a leftover: that is never overwritten. The bytes of `pieces` stay as they
+        // are until putInPlace, which writes them over the file. Throws DataError.
         virtual void write(const QString& resultsPath, qint64 at, const std::vector<QByteArrayView>& pieces,
                            qint64 newLength) = 0;
         // Only while this program holds `resultsPath`'s exclusive lock (exclusive()), once per
@@ -83,8 +84,11 @@ public:
         // Only the bytes that change are written. A crash at any
         // moment leaves either the old file or the new one whole, or what finishes the new one.
         // Throws DataError; the results file is then as it was (`present`, the file's whole
-        // records as this program read them under the lock, is what a failed writing puts back).
-        virtual void putInPlace(const QString& resultsPath, QByteArrayView present) = 0;
+        // records from the rewrite's byte `at` on as this program read them under the lock, is
+        // what a failed writing puts back). Once the new content is in place and flushed,
+        // `meanwhile` (when given) runs while the rewrite file is emptied.
+        virtual void putInPlace(const QString& resultsPath, QByteArrayView present,
+                                const std::function<void()>& meanwhile) = 0;
     };
     using RewriteWork = std::function<void(Rewriting&)>;
 
@@ -93,6 +97,9 @@ public:
     // Under a shared lock, reads the last `lastRecords` whole records (all of them when
     // `lastRecords` <= 0). Waits a moment at most: Busy while a writer keeps the file longer.
     virtual Window read(const QString& path, qint64 lastRecords) = 0;
+    // The same, reading into `buffer` when this store can (its room is reused: a reader that
+    // reads the same window again and again keeps one buffer). The default reads as read().
+    virtual Window readInto(const QString& path, qint64 lastRecords, QByteArray buffer);
 
     // Under a shared lock, reads at most `count` whole records from record number `first` on
     // (fewer at the end of the file; none past it), with the file's record count as read() tells
@@ -145,6 +152,8 @@ public:
     // Reads the last `lastRecords` whole records (all when <= 0), waiting while another PC
     // writes and giving up after the fourth failure to reach the folder (DataError).
     RecordStore::Window readWindow(qint64 lastRecords) const;
+    // The same, reading into `buffer` (RecordStore::readInto).
+    RecordStore::Window readWindowInto(qint64 lastRecords, QByteArray buffer) const;
     // The same for at most `count` records from record number `first` on (RecordStore::readFrom):
     // a long file read a part at a time, each under its own shared lock.
     RecordStore::Window readPart(qint64 first, qint64 count) const;

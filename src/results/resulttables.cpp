@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace kz {
 namespace {
@@ -53,6 +54,7 @@ ResultTables& ResultTables::operator=(const ResultTables& other)
     m_highest = other.m_highest;
     m_window = other.m_window;
     m_windowFirst = other.m_windowFirst;
+    m_windowLook = other.m_windowLook;
     m_recordCount = other.m_recordCount;
     return *this;
 }
@@ -65,7 +67,6 @@ void ResultTables::clear(qint64 recordCount)
         m_rowOf[s] = kNoRow;
     m_rowStudent.clear();
     m_masks.clear();
-    m_window.clear();
     m_windowFirst = 1;
     m_overallBest.fill(kNoRecord);
     m_highest.fill(0);
@@ -576,21 +577,67 @@ void ResultTables::foldAttempts(const LevelTable& table, const QDateTime& now)
 void ResultTables::loadWindow(const RecordStore::Window& w, const LevelTable* table,
                               const QDateTime& now)
 {
+    m_windowLook.reset();
     load(w, table, now, -1);
 }
 
 void ResultTables::loadStudentWindow(const RecordStore::Window& window, const LevelTable& table,
                                      const QDateTime& now, int student)
 {
+    m_windowLook.reset();
     load(window, &table, now, std::max(student, 0));
+}
+
+void ResultTables::loadRecent(const ResultsFile& file, const LevelTable* table, const QDateTime& now,
+                              int onlyStudent)
+{
+    // A rewrite while the file is read shows at the next look.
+    const FileLook look = FileLook::of(file.path());
+    const RecordStore::Window w = recentWindow(file, look);
+    load(w, table, now, onlyStudent < 0 ? -1 : std::max(onlyStudent, 0));
+    m_windowLook = look;
+}
+
+RecordStore::Window ResultTables::recentWindow(const ResultsFile& file, const FileLook& look)
+{
+    constexpr qint64 kSize = ResultRecord::kSize;
+    constexpr qint64 kWindow = ResultsFile::kRecentWindow;
+    const qint64 held = m_window.size() / kSize;
+    if (m_windowLook && held > 0 && look.onlyGrownSince(*m_windowLook)) {
+        // The part read begins with the last record held, to see that it still stands there.
+        const qint64 seen = m_windowFirst + held - 1;
+        RecordStore::Window part = file.readPart(readOnFrom(seen), kWindow + 1);
+        const std::optional<QByteArrayView> added =
+            recordsAfter(seen, QByteArrayView(m_window).last(kSize), part);
+        const qint64 more = added ? added->size() / kSize : 0;
+        if (added && part.recordCount == seen + more && more <= kWindow) {
+            const qint64 dropped = std::max<qint64>(0, held + more - kWindow);
+            part.firstRecord = m_windowFirst + dropped;
+            if (more == 0) {
+                part.bytes = m_window;
+            } else {
+                // The records dropped leave room at the front, which the buffer's growth takes
+                // back now and then: a record appended costs no copy of the window.
+                QByteArray bytes = std::move(m_window);
+                bytes.remove(0, dropped * kSize);
+                bytes.append(*added);
+                part.bytes = std::move(bytes);
+            }
+            return part;
+        }
+    }
+    return file.readWindowInto(kWindow, std::exchange(m_spare, {}));
 }
 
 void ResultTables::load(const RecordStore::Window& w, const LevelTable* table, const QDateTime& now,
                         int onlyStudent)
 {
+    QByteArray previous = std::move(m_window);
     clear(w.recordCount);
     m_onlyStudent = onlyStudent;
     m_window = w.bytes;
+    if (!previous.isSharedWith(m_window))
+        m_spare = std::move(previous);
     m_windowFirst = w.firstRecord;
     if (table) {
         const FoldRules rules(*table, now, m_points.get());
@@ -612,19 +659,19 @@ std::set<int> recordedLevels(const std::vector<NumberedRecord>& records)
 
 void readRecentRecords(ResultTables& tables, const ResultsFile& file)
 {
-    tables.loadWindow(file.readWindow(ResultsFile::kRecentWindow), nullptr, QDateTime());
+    tables.loadRecent(file, nullptr, QDateTime());
 }
 
 void countAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
                    const QDateTime& now)
 {
-    tables.loadWindow(file.readWindow(ResultsFile::kRecentWindow), &table, now);
+    tables.loadRecent(file, &table, now);
 }
 
 void countStudentAttempts(ResultTables& tables, const ResultsFile& file, const LevelTable& table,
                           const QDateTime& now, int student)
 {
-    tables.loadStudentWindow(file.readWindow(ResultsFile::kRecentWindow), table, now, student);
+    tables.loadRecent(file, &table, now, std::max(student, 0));
 }
 
 AttemptFlags recordAttempt(ResultTables& tables, const ResultsFile& file, const LevelTable& table,

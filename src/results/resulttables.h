@@ -7,11 +7,13 @@
 // screen's recount cheap on a classroom PC.
 
 #include "config/leveltable.h"
+#include "results/filelook.h"
 #include "results/resultsfile.h"
 
 #include <QDateTime>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -80,6 +82,15 @@ public:
     // countAttempts again over the records kept by the last load (another moment or table).
     void foldAttempts(const LevelTable& table, const QDateTime& now);
 
+    // readRecentRecords (no `table`), countAttempts and countStudentAttempts (`onlyStudent`
+    // >= 0): loadWindow of the last 20000 records of `file`. The tables keep the window they
+    // read: when the file can only have grown since (FileLook), only what was appended is read
+    // and the held window moves on by it; otherwise the window is read whole, into the room of
+    // the window before. Throws DataError as the file's reading does; the tables are then as
+    // they were.
+    void loadRecent(const ResultsFile& file, const LevelTable* table, const QDateTime& now,
+                    int onlyStudent = -1);
+
 private:
     // The tables hold only the students of the load (and those given a best since): each has a
     // row, in the order the students first appear, and a cell per level in that row, so that
@@ -124,6 +135,7 @@ private:
         }
     };
     void clear(qint64 recordCount);
+    RecordStore::Window recentWindow(const ResultsFile& file, const FileLook& look);
     void load(const RecordStore::Window& window, const LevelTable* table, const QDateTime& now,
               int onlyStudent);
     int rowOf(int student) const;
@@ -161,6 +173,8 @@ private:
     std::array<std::int8_t, kMaxStudent + 1> m_highest; // 0: the student has no records
     QByteArray m_window;       // the records as read (shared with the reader, not copied)
     qint64 m_windowFirst = 1;  // record number of the window's first record
+    std::optional<FileLook> m_windowLook; // the file's look before the window was read from it
+    QByteArray m_spare;        // the window of the load before: room for the next read
     qint64 m_recordCount = 0;
 };
 

@@ -586,6 +586,67 @@ TEST(RewriteLeftover, AnUnfinishedEntryIsSettledByTheFileBeforeItsNextRewrite)
     }
 }
 
+// A deletion of one record of six that stopped after its log entry, its rewrite line of either
+// form: this program's (digests from the first byte the rewrite changed on) or that of earlier
+// versions (digests of the whole files). The entry is settled by what the file holds then.
+TEST(RewriteLeftover, AnUnfinishedEntryIsSettledByTheFileFromTheByteItsDigestsStartAt)
+{
+    enum class Holds { Old, New, Neither };
+    using State = AuditEntry::State;
+    const struct {
+        const char* name;
+        int removed; // record number, of 6
+        bool wholeFiles;
+        Holds holds;
+        int appendedSince;
+        std::optional<State> settled; // none: left unfinished
+    } cases[] = {
+        {"from the record on, not made", 3, false, Holds::Old, 1, State::Cancelled},
+        {"from the record on, made", 3, false, Holds::New, 1, State::Done},
+        {"from the record on, made, nothing appended", 3, false, Holds::New, 0, State::Done},
+        {"the first record, not made", 1, false, Holds::Old, 1, State::Cancelled},
+        {"the first record, made", 1, false, Holds::New, 1, State::Done},
+        {"the last record, not made", 6, false, Holds::Old, 0, State::Cancelled},
+        {"the last record, made, one appended since", 6, false, Holds::New, 1, State::Done},
+        {"from the record on, the file neither", 3, false, Holds::Neither, 0, std::nullopt},
+        {"whole files, not made", 3, true, Holds::Old, 1, State::Cancelled},
+        {"whole files, made", 3, true, Holds::New, 1, State::Done},
+        {"whole files, the file neither", 3, true, Holds::Neither, 0, std::nullopt},
+    };
+    const QString name = QStringLiteral("成績累積データ1.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The entry as the deletion wrote it, and the old and the new file.
+        test::TestTree made;
+        const QString madePath = writeBase(made, 6);
+        const QByteArray oldFile = made.readBytes(name);
+        PosixRecordStore store;
+        AuditEntry entry = RecordEditor(store, madePath).remove(c.removed, base(c.removed - 1), kTeacher);
+        const QByteArray newFile = made.readBytes(name);
+        EXPECT_EQ(entry.digestFrom, (c.removed - 1) * ResultRecord::kSize);
+        if (c.wholeFiles) {
+            entry.digestFrom = 0;
+            entry.oldDigest = auditDigest(oldFile);
+            entry.newDigest = auditDigest(newFile);
+        }
+        entry.state = State::Unfinished;
+
+        test::TestTree tree;
+        QByteArray file = c.holds == Holds::New ? newFile : oldFile;
+        if (c.holds == Holds::Neither)
+            file.replace(4 * ResultRecord::kSize, ResultRecord::kSize, appended(9).encode());
+        for (int n = 1; n <= c.appendedSince; ++n)
+            file += appended(n).encode();
+        const QString path = tree.writeBytes(name, file);
+        tree.writeBytes(auditLogName(name), withEntry({}, name, entry));
+        EXPECT_TRUE(settleChangeLog(store, path, kTeacher));
+        const std::vector<AuditEntry> log = RecordEditor(store, path).auditLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].state, c.settled.value_or(State::Unfinished));
+        EXPECT_EQ(tree.readBytes(name), file);
+    }
+}
+
 // Old files can hold exact duplicates: the record a deletion removed goes back to where it was.
 TEST(RecordEditorOnDisk, ADeletedRecordGoesBackToItsPlaceWhateverDuplicatesStandElsewhere)
 {

@@ -144,6 +144,58 @@ TEST(AuditLog, AnEntryCountsAsUndoneOnlyWhileItsFinishedRestoreIsNotUndoneItself
     }
 }
 
+// The rewrite line names the byte its digests start from, counted from 1, when they are not of
+// the whole files; the line without it (earlier versions wrote only that one) is of the whole
+// files.
+TEST(AuditLog, TheRewriteLineNamesTheByteItsDigestsStartFrom)
+{
+    AuditEntry removal;
+    removal.number = 1;
+    removal.time = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22));
+    removal.pc = QStringLiteral("kyoushitsu-2");
+    removal.action = AuditEntry::Action::Delete;
+    removal.recordNumber = 2;
+    removal.before = record(1, 3, 30);
+    const QString name = QStringLiteral("成績累積データ3.dat");
+    const QByteArray withoutLine = withEntry({}, name, removal);
+    removal.oldLength = 132;
+    removal.oldDigest = auditDigest("old");
+    removal.newLength = 88;
+    removal.newDigest = auditDigest("new");
+    const QString sums = QStringLiteral("前 132 バイト %1 後 88 バイト %2")
+                             .arg(QString::fromLatin1(removal.oldDigest.toHex()), QString::fromLatin1(removal.newDigest.toHex()));
+    const struct {
+        const char* name;
+        QString line;
+        std::optional<qint64> from; // none: not read as a rewrite line
+    } cases[] = {
+        {"whole files", QStringLiteral("    書き換え: ") + sums, 0},
+        {"from the second record", QStringLiteral("    書き換え: 45 バイト目から ") + sums, 44},
+        {"from the first byte", QStringLiteral("    書き換え: 1 バイト目から ") + sums, 0},
+        {"from byte 0, which no file has", QStringLiteral("    書き換え: 0 バイト目から ") + sums, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::vector<AuditEntry> read = parseAuditLog(withoutLine + c.line.toUtf8() + "\r\n");
+        ASSERT_EQ(read.size(), 1u) << c.name;
+        if (!c.from) {
+            EXPECT_TRUE(read[0].newDigest.isEmpty()) << c.name;
+            continue;
+        }
+        AuditEntry expected = removal;
+        expected.digestFrom = *c.from;
+        EXPECT_EQ(read[0], expected) << c.name;
+    }
+    // Written: the whole files' form when the digests start at the first byte.
+    for (const qint64 from : {qint64(0), qint64(44)}) {
+        removal.digestFrom = from;
+        const QString written = QString::fromUtf8(withEntry({}, name, removal));
+        EXPECT_TRUE(written.contains(QStringLiteral("\r\n    書き換え: %1前 132 バイト ")
+                                         .arg(from ? QStringLiteral("45 バイト目から ") : QString())))
+            << written.toStdString();
+        EXPECT_EQ(parseAuditLog(written.toUtf8()), std::vector<AuditEntry>{removal}) << from;
+    }
+}
+
 // The digests the log names are SHA-256 of the file's bytes, however they are fed: in pieces,
 // and from a copy taken part way (the old file and the new one sharing their start).
 TEST(AuditLog, DigestsAreSha256OfTheBytesHoweverTheyAreFed)

@@ -7,9 +7,14 @@
 
 #include "fieldfile/dates.h"
 
+#include "memorystore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -269,6 +274,102 @@ TEST(TablesFold, OneStudentsLoadHoldsHisTablesAsAWholeLoadDoesAndNobodyElses)
     expectSame(tables, expected(kSecondTable), "his fold");
     tables.loadWindow(w, &kFirstTable, kNow);
     expectSame(tables, plainFold(w, &kFirstTable, kNow), "everybody's load after his");
+}
+
+// Tables kept from one recount to the next read only what was appended when the file can only
+// have grown since; whatever happened to the file meanwhile, a recount must give the tables of
+// a first read of the file as it is now.
+struct FileChange {
+    const char* name;
+    std::function<void(test::MemoryRecordStore&, const QString& logPath)> change;
+};
+
+class RecountAfterAChange : public testing::TestWithParam<FileChange> {};
+
+// A store that notes where the last part read began.
+struct PartNotingStore : test::MemoryRecordStore {
+    qint64 partFrom = 0;
+    Window readFrom(const QString& path, qint64 first, qint64 count) override
+    {
+        partFrom = first;
+        return MemoryRecordStore::readFrom(path, first, count);
+    }
+};
+
+void appendRecords(test::MemoryRecordStore& s, unsigned seed, int count)
+{
+    s.bytes += windowOf(seed, count, 1).bytes;
+}
+
+void writeLog(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("changed");
+}
+
+TEST_P(RecountAfterAChange, givesTheTablesOfAFirstReadOfTheFileAsItIsNow)
+{
+    QTemporaryDir dir;
+    test::MemoryRecordStore store;
+    store.bytes = windowOf(7, int(ResultsFile::kRecentWindow) + 100, 1).bytes;
+    const ResultsFile file(store, dir.filePath(QStringLiteral("成績累積データ1.dat")));
+    ResultTables kept;
+    countAttempts(kept, file, kFirstTable, kNow);
+    GetParam().change(store, dir.filePath(QStringLiteral("成績累積データ1.dat.変更記録.txt")));
+
+    countAttempts(kept, file, kFirstTable, kNow);
+    const RecordStore::Window now = file.readWindow(ResultsFile::kRecentWindow);
+    expectSame(kept, plainFold(now, &kFirstTable, kNow), "recount");
+    readRecentRecords(kept, file);
+    expectSame(kept, plainFold(now, nullptr, QDateTime()), "the same window without a table");
+    countStudentAttempts(kept, file, kSecondTable, kNow, 7);
+    ResultTables first;
+    first.loadStudentWindow(now, kSecondTable, kNow, 7);
+    for (int l = 1; l <= 6; ++l)
+        EXPECT_EQ(kept.totals(l, 7).totalPoints, first.totals(l, 7).totalPoints) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RecountAfterAChange,
+    testing::Values(
+        FileChange{"nothing", [](test::MemoryRecordStore&, const QString&) {}},
+        FileChange{"recordsAppendedMoveTheWindowOn",
+                   [](test::MemoryRecordStore& s, const QString&) { appendRecords(s, 8, 150); }},
+        FileChange{"moreAppendedThanTheWindowHolds",
+                   [](test::MemoryRecordStore& s, const QString&) {
+                       appendRecords(s, 9, int(ResultsFile::kRecentWindow) + 1);
+                   }},
+        FileChange{"aRecordBeforeTheWindowDeletedAndMoreAppended",
+                   [](test::MemoryRecordStore& s, const QString&) {
+                       s.bytes.remove(0, ResultRecord::kSize);
+                       appendRecords(s, 10, 2);
+                   }},
+        FileChange{"aRecordChangedInPlaceWithTheChangeLogWritten",
+                   [](test::MemoryRecordStore& s, const QString& log) {
+                       const QByteArray other = windowOf(11, 1, 1).bytes;
+                       s.bytes.replace(s.bytes.size() - 50 * ResultRecord::kSize, ResultRecord::kSize, other);
+                       writeLog(log);
+                   }},
+        FileChange{"theLastRecordChangedByHandWithoutAChangeLog",
+                   [](test::MemoryRecordStore& s, const QString&) {
+                       s.bytes[s.bytes.size() - ResultRecord::kSize + 20] = char(0x7f);
+                   }},
+        FileChange{"theFileEmptied", [](test::MemoryRecordStore& s, const QString&) { s.bytes.clear(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecountAfterAChange, ofAFileThatOnlyGrewReadsFromTheLastRecordHeld)
+{
+    QTemporaryDir dir;
+    PartNotingStore store;
+    store.bytes = windowOf(12, 500, 1).bytes;
+    const ResultsFile file(store, dir.filePath(QStringLiteral("成績累積データ1.dat")));
+    ResultTables tables;
+    countAttempts(tables, file, kFirstTable, kNow);
+    appendRecords(store, 13, 3);
+    countAttempts(tables, file, kFirstTable, kNow);
+    EXPECT_EQ(store.partFrom, 500);
+    EXPECT_EQ(tables.recent().back().recordNumber, 503);
 }
 
 } // namespace
