@@ -678,8 +678,10 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
     w.firstRecord = first + 1;
     const qint64 bytes = count * ResultRecord::kSize;
     w.bytes = std::move(buffer); // its room, when it has enough and is nobody else's, is reused
+    const char* const room = w.bytes.constData();
     w.bytes.resize(bytes);
-    preferLargePages(w.bytes.data(), bytes);
+    if (w.bytes.constData() != room) // fresh memory; reused room has its pages already
+        preferLargePages(w.bytes.data(), bytes);
     if (!readFully(f.fd, w.bytes.data(), bytes, first * ResultRecord::kSize)) {
         w.status = Status::Failed;
         w.error = errno ? systemError(errno) : QStringLiteral("ファイルが途中で短くなりました");
