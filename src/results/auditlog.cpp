@@ -1,5 +1,6 @@
 #include "results/auditlog.h"
 
+#include "fieldfile/dataerror.h"
 #include "fieldfile/dates.h"
 
 #include <QRegularExpression>
@@ -243,8 +244,15 @@ QByteArray auditDigest(QByteArrayView fileBytes)
 // libcrypto's SHA-256 takes the processor's own instructions for it where there are any.
 AuditDigester::AuditDigester() : m_ctx(EVP_MD_CTX_new())
 {
-    if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
-        throw std::bad_alloc();
+    if (m_ctx && EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) == 1)
+        return;
+    EVP_MD_CTX_free(m_ctx);
+    if (const char* missing = missingDigestLibrary())
+        throw DataError(QString(), QString(),
+                        QStringLiteral("変更記録を書くための暗号ライブラリ %1 を開けません。"
+                                       "パッケージ libssl3 が入っているか確かめてください")
+                            .arg(QString::fromLatin1(missing)));
+    throw std::bad_alloc();
 }
 
 AuditDigester::AuditDigester(const AuditDigester& other) : m_ctx(EVP_MD_CTX_new())

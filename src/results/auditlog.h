@@ -88,6 +88,9 @@ int nextEntryNumber(const std::vector<AuditEntry>& entries);
 // `log` with the first line of entry `number` rewritten to say `state`; the log as it was when
 // there is no such entry.
 QByteArray withState(const QByteArray& log, int number, AuditEntry::State state);
+// The file name of the digests' library (libcrypto) when it cannot be opened, else null.
+const char* missingDigestLibrary();
+
 // The SHA-256 an entry names for a new results file.
 QByteArray auditDigest(QByteArrayView fileBytes);
 

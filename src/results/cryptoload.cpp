@@ -25,7 +25,7 @@ struct Crypto {
 };
 
 // Opened once, by whichever thread digests first; never closed. Without the library every
-// digest fails as an allocation would (the digester throws).
+// call fails as it would for want of memory, and the digester tells which library is missing.
 const Crypto& crypto()
 {
     static const Crypto c = [] {
@@ -41,6 +41,17 @@ const Crypto& crypto()
 }
 
 } // namespace
+
+namespace kz {
+
+// The file name of libcrypto when it could not be opened (or lacks a function the log uses),
+// else null: the digester then says so rather than failing as an allocation would.
+const char* missingDigestLibrary()
+{
+    return crypto().loaded ? nullptr : KZ_LIBCRYPTO_SONAME;
+}
+
+} // namespace kz
 
 extern "C" {
 

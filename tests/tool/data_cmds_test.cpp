@@ -8,6 +8,8 @@
 #include "results/resultrecord.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +177,40 @@ TEST(ToolDataCommands, CheckTellsOfARewriteCutShortAndOfLeftoversKeptAside)
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("成績累積データtemp.dat.残り1.bin\t\t書き換えが途中で止まった")))
         << r.out.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The built tool, its library path leading first to a broken libcrypto (too short to load): a
+// correction, which needs the library for its change log, says which library it lacks and
+// changes nothing; a command that needs no digest runs as before.
+TEST(ToolDataCommands, ACorrectionWithoutTheDigestLibrarySaysSoAndChangesNothing)
+{
+    QTemporaryDir libraries;
+    for (const char* name : {"libcrypto.so.3", "libcrypto.so.1.1"}) {
+        QFile broken(libraries.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    }
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KZ_TOOL_PATH), QStringList{QStringLiteral("--app-folder"), kz::test::demoAppFolder()} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return ToolRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                       QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QByteArray original = resultsBytes();
+    const ToolRun refused = run({QStringLiteral("delete-record"), QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("暗号ライブラリ libcrypto.so."))) << refused.err.toStdString();
+    EXPECT_EQ(resultsBytes(), original);
+    const ToolRun listing = run({QStringLiteral("results"), QStringLiteral("2")});
+    EXPECT_EQ(listing.code, 0) << listing.err.toStdString();
+    EXPECT_EQ(listing.lines().size(), runTool({QStringLiteral("results"), QStringLiteral("2")}).lines().size());
 }
 
 } // namespace
