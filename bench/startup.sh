@@ -22,9 +22,10 @@ trap cleanup EXIT
 program="$work/demo/関連図"
 install -m 755 "$build/src/app/kanrenzu" "$program/kanrenzu"
 
-# A display of its own: Xvfb picks a free number and tells it.
+# A display of its own: Xvfb picks a free number and tells it. It must not reset when the last
+# client leaves (each run's program is the only one), or the next run could not connect meanwhile.
 exec {numberfd}<> <(:)
-Xvfb -displayfd "$numberfd" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$numberfd" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xpid=$!
 read -r -t 10 number <&"$numberfd"
 display=:$number
