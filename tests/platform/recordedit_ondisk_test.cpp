@@ -5,6 +5,7 @@
 #include "platform/filelock.h"
 #include "results/recordedit.h"
 #include "accounts.h"
+#include "auditentries.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>
@@ -459,13 +460,7 @@ TEST(RewriteLeftover, AChangeThatNeverReachedTheFileIsDroppedAndTheLogSaysSo)
     const QByteArray file = tree.readBytes(QStringLiteral("成績累積データ1.dat"));
     // The rewrite wrote its new file and its log entry, and the PC went off before the rename;
     // one more record was appended after.
-    AuditEntry entry;
-    entry.number = 1;
-    entry.time = kTeacher.now;
-    entry.pc = kTeacher.pc;
-    entry.action = AuditEntry::Action::Delete;
-    entry.recordNumber = 2;
-    entry.before = base(1);
+    const AuditEntry entry = test::deletionEntry(kTeacher, 2, base(1));
     tree.writeBytes(auditLogName(QStringLiteral("成績累積データ1.dat")),
                     withEntry({}, QStringLiteral("成績累積データ1.dat"), entry));
     tree.writeBytes(rewriteFileName(), base(0).encode() + base(2).encode());
@@ -495,14 +490,8 @@ struct CutShort {
         path = writeBase(tree, 6);
         oldFile = tree.readBytes(QStringLiteral("成績累積データ1.dat"));
         newFile = applyEdit(oldFile, {RecordEditor::Edit::Kind::Remove, 5, {}});
-        AuditEntry entry;
-        entry.number = 1;
-        entry.time = kTeacher.now;
-        entry.pc = kTeacher.pc;
+        AuditEntry entry = test::deletionEntry(kTeacher, 5, base(4));
         entry.account = QStringLiteral("sensei1");
-        entry.action = AuditEntry::Action::Delete;
-        entry.recordNumber = 5;
-        entry.before = base(4);
         entry.state = AuditEntry::State::Unfinished;
         entry.oldLength = oldFile.size();
         entry.oldDigest = auditDigest(oldFile);

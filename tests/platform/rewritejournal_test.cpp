@@ -6,6 +6,7 @@
 #include "platform/rewritejournal.h"
 #include "results/recordedit.h"
 #include "accounts.h"
+#include "auditentries.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>
@@ -265,13 +266,7 @@ TEST(PreparedPatch, IsSettledAsAChangeOfItsFileThatDidNotHappen)
     test::TestTree tree;
     const QByteArray old = records({1, 2, 3});
     const QString path = tree.writeBytes(kResults, old + records({9})); // one record appended since
-    AuditEntry entry;
-    entry.number = 1;
-    entry.time = kTeacher.now;
-    entry.pc = kTeacher.pc;
-    entry.action = AuditEntry::Action::Delete;
-    entry.recordNumber = 2;
-    entry.before = rec(2);
+    AuditEntry entry = test::deletionEntry(kTeacher, 2, rec(2));
     entry.state = AuditEntry::State::Unfinished;
     entry.oldLength = old.size();
     entry.oldDigest = auditDigest(old);
