@@ -6,6 +6,7 @@
 #include "platform/cataloguelock.h"
 #include "platform/filelock.h"
 #include "results/pending.h"
+#include "results/resulttables.h"
 #include "results/recordedit.h"
 #include "settings/frequencies.h"
 #include "settings/leveleditor.h"
@@ -107,6 +108,18 @@ QString countFrequencies(Shared& s)
     return messageOf([&] { cache.of(ResultsFile(store, s.results + QStringLiteral("成績累積データ1.dat"))); });
 }
 
+// The screens' recount into tables they keep: the window read whole, then read on from it.
+QString recountAttempts(Shared& s)
+{
+    PosixRecordStore store(false);
+    const ResultsFile file(store, s.results + QStringLiteral("成績累積データ1.dat"));
+    ResultTables tables;
+    return messageOf([&] {
+        countAttempts(tables, file, LevelTable(), kNow);
+        countAttempts(tables, file, LevelTable(), kNow);
+    });
+}
+
 QString appendResult(Shared& s)
 {
     PosixRecordStore store(false);
@@ -190,6 +203,7 @@ const Use kUses[] = {
     {"results_file_read", "results", "成績累積データ1.dat", readResults},
     {"results_file_read_in_parts", "results", "成績累積データ1.dat", readResultsInParts},
     {"results_file_frequencies", "results", "成績累積データ1.dat", countFrequencies},
+    {"results_file_recount", "results", "成績累積データ1.dat", recountAttempts},
     {"results_file_append", "results", "成績累積データ1.dat", appendResult},
     {"results_file_correction", "results", "成績累積データ1.dat", correctRecord},
     {"rewrite_file_correction", "results", "成績累積データtemp.dat", correctRecord},
