@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libicu-dev libsndfile1-dev libasound2-dev libsodium-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libnss-wrapper
   fonts-ipafont-gothic xvfb xauth xdotool imagemagick poppler-utils
   alsa-utils
 )

@@ -93,4 +93,25 @@ Configuration loadConfiguration(const QString& appFolder)
     return config;
 }
 
+bool AppPaths::isResultsFileName(const QString& name)
+{
+    return contentOfResultsFile(name) > 0;
+}
+
+int AppPaths::contentOfResultsFile(const QString& name)
+{
+    const QString prefix = QStringLiteral("成績累積データ");
+    const QString suffix = QStringLiteral(".dat");
+    if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() <= prefix.size() + suffix.size())
+        return 0;
+    const QStringView digits = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    int number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9' || number > 100000)
+            return 0;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+
 } // namespace kz

@@ -31,6 +31,10 @@ struct AppPaths {
     {
         return programData + QStringLiteral("成績累積データ%1.dat").arg(content);
     }
+    // True for the name of a content's results file ("成績累積データ12.dat").
+    static bool isResultsFileName(const QString& name);
+    // The content number of a results file's name; 0 for any other name.
+    static int contentOfResultsFile(const QString& name);
 };
 
 struct CommonData {

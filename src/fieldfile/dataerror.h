@@ -38,7 +38,7 @@ private:
 
 // A problem that a reader noticed and stepped over (or an error kept for a report).
 struct Problem {
-    enum class Severity { Error, Warning };
+    enum class Severity { Error, Warning, Notice };
     Severity severity = Severity::Error;
     QString file;
     QString where;
@@ -51,6 +51,11 @@ struct Problem {
     static Problem warning(QString file, QString where, QString message)
     {
         return {Severity::Warning, std::move(file), std::move(where), std::move(message)};
+    }
+    // Worth knowing, nothing wrong.
+    static Problem notice(QString file, QString where, QString message)
+    {
+        return {Severity::Notice, std::move(file), std::move(where), std::move(message)};
     }
     static Problem from(const DataError& e) { return error(e.file(), e.where(), e.message()); }
     QString text() const { return DataError(file, where, message).text(); }

@@ -1,5 +1,8 @@
 #include "fieldfile/sharedfile.h"
 
+#include "fieldfile/shareaccess.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -129,6 +132,17 @@ Kind kindOf(const struct stat& st)
     return Kind::Regular;
 }
 
+Kind kindIn(const struct stat& st, const QString& folder)
+{
+    const Kind kind = kindOf(st);
+    if (kind != Kind::HardLinked)
+        return kind;
+    struct stat dir {};
+    if (::stat(native(folder).constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return kind;
+    return shareaccess::secondNameIsHarmless(st, dir) ? Kind::Regular : kind;
+}
+
 Look look(const QString& path)
 {
     Look l;
@@ -138,7 +152,8 @@ Look look(const QString& path)
         l.kind = (errno == ENOENT) ? Kind::Missing : Kind::Unreachable;
         return l;
     }
-    l.kind = kindOf(st);
+    l.kind = kindIn(st, folderOf(path));
+    l.links = st.st_nlink;
     l.mode = st.st_mode & 07777;
     l.owner = st.st_uid;
     l.group = st.st_gid;
@@ -177,8 +192,12 @@ QString oddReason(Kind kind)
         what = QStringLiteral("ファイルではなくソケットです");
         break;
     case Kind::HardLinked:
-        what = QStringLiteral("ほかの名前（ハードリンク）でも呼ばれているファイルです");
-        break;
+        // Which of its names is the odd one is not known here: the file may well be the school's
+        // own with a name planted elsewhere. So nothing is to be removed on this word alone.
+        return QStringLiteral("ほかの名前（ハードリンク）でも呼ばれているファイルで、このフォルダに名前を置ける"
+                              "アカウントの中にこのファイルに書き込めないものがあります。ほかのファイルを読み書きして"
+                              "しまわないよう、使いません。もう一つの名前を find フォルダ -samefile ファイル で探し、"
+                              "学校のファイルでないほうを確かめてください");
     default:
         what = QStringLiteral("ふつうのファイルではありません");
         break;
@@ -302,7 +321,7 @@ File openExisting(const QString& path, Access access, Failure* why, int renameTr
             failMissing(why, path);
             return {};
         }
-        if (const Kind k = kindOf(st); k != Kind::Regular) {
+        if (const Kind k = kindIn(st, folderOf(path)); k != Kind::Regular) {
             failOdd(why, path, k);
             return {};
         }
@@ -373,6 +392,33 @@ void settleNewFile(int fd, const QString& folder, mode_t mode)
     }
     // Whatever the umask: the mode decides who may append to and correct the file.
     ::fchmod(fd, mode);
+}
+
+bool shareLikeSiblings(int fd, const QString& folder, bool (*isSibling)(const QString& fileName))
+{
+    struct stat dir {}, own {};
+    if (::stat(native(folder).constData(), &dir) != 0 || ::fstat(fd, &own) != 0)
+        return false;
+    std::optional<gid_t> group;
+    mode_t groupBits = 0;
+    const QDir d(folder);
+    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isSibling(name))
+            continue;
+        struct stat st {};
+        if (::lstat(native(d.filePath(name)).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+            || (st.st_dev == own.st_dev && st.st_ino == own.st_ino) || (st.st_uid != 0 && st.st_uid != dir.st_uid))
+            continue;
+        if (group && (*group != st.st_gid || groupBits != (st.st_mode & (S_IRGRP | S_IWGRP))))
+            return false; // they disagree: the folder's group stays
+        group = st.st_gid;
+        groupBits = st.st_mode & (S_IRGRP | S_IWGRP);
+    }
+    if (!group)
+        return false;
+    if (own.st_gid != *group && ::fchown(fd, uid_t(-1), *group) != 0)
+        return false; // not a member of that group: the folder's group stays
+    return ::fchmod(fd, (own.st_mode & 07777 & ~mode_t(S_IRGRP | S_IWGRP)) | groupBits) == 0;
 }
 
 bool writeAll(int fd, const char* data, qint64 size, qint64 offset)

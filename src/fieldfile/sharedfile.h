@@ -5,7 +5,9 @@
 // Anyone who may create files in such a folder may also plant a symbolic link, a named pipe, a
 // folder or a hard link under a name the program uses. So every file there is opened without
 // following a link and without waiting on a pipe, and checked after opening to be a plain file
-// with one name; anything else is refused with a message naming it, and never deleted. New files
+// whose other names, if it has any, give nobody anything (shareaccess.h: every account that may
+// put a name in its folder may write the file already, as students' links in their homes to the
+// results files they write); anything else is refused with a message naming it, and never deleted. New files
 // are created exclusively and take the folder's group and write bits whatever the umask, so that
 // every account that may write the folder may write them too. Every write and flush is checked,
 // and a file is replaced only by a complete new copy, flushed, renamed over it and the rename
@@ -35,7 +37,8 @@ enum class Kind {
     Folder,
     Device,
     Socket,
-    HardLinked, // a plain file that has another name as well
+    HardLinked, // a plain file that has another name as well, which could turn a write against
+                // a file that someone who may name things in its folder may not write
     Unreachable, // the name cannot be looked at (no permission, a share gone)
 };
 
@@ -46,10 +49,16 @@ struct Look {
     uid_t owner = 0;
     gid_t group = 0;
     qint64 size = 0;
+    nlink_t links = 0; // names the file has (a harmless second name leaves it Regular)
 };
 
-// What the status `st` (of lstat or fstat) says stands there.
+// What the status `st` (of lstat or fstat) says stands there; a plain file with more than one
+// name is HardLinked.
 Kind kindOf(const struct stat& st);
+// The same for an object in the folder `folder`: a plain file whose second name is harmless there
+// (every account that may put names in the folder may write the file already,
+// shareaccess.h) is Regular.
+Kind kindIn(const struct stat& st, const QString& folder);
 // Looks at `path` without following it (lstat).
 Look look(const QString& path);
 // True for the kinds the program never opens: links, pipes, folders, devices, sockets and
@@ -111,6 +120,14 @@ File createNew(const QString& path, Failure* why);
 mode_t modeForNewFileIn(const QString& folder);
 // Gives the new file `fd` the group of its folder (where this account may) and `mode`.
 void settleNewFile(int fd, const QString& folder, mode_t mode);
+
+// Gives the file `fd`, just made in `folder`, the group and group bits of the plain files there
+// that `isSibling` names and that root or the folder's owner owns, when those all have one group:
+// a new results file then takes the group of the accounts that record (the school's layout gives
+// the results folder itself to the teachers). Only root and the folder's owner can have chosen
+// those files' group; files of other owners are not asked. False when there was no such group or
+// this account may not give it.
+bool shareLikeSiblings(int fd, const QString& folder, bool (*isSibling)(const QString& fileName));
 
 // Writes every byte at `offset`, or at the current position when `offset` is negative. False
 // with errno set on any failure (a short write included).

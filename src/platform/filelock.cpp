@@ -1,14 +1,17 @@
 #include "platform/filelock.h"
 
 #include "fieldfile/sharedfile.h"
+#include "config/configuration.h"
+#include "platform/account.h"
+#include "platform/journaltrust.h"
 #include "platform/rewritejournal.h"
+#include "results/auditlog.h"
 #include "results/recordedit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -236,62 +239,59 @@ QString journalPathBeside(const QString& resultsPath)
     return QFileInfo(resultsPath).absoluteDir().filePath(rewriteFileName());
 }
 
-// A results file this program has just created takes the group and group-write bit of the
-// folder's journal, when there is one: the journal is made for the accounts that record in the
-// folder (the students' group), while the folder itself may belong to the teachers alone. So a
-// teacher's attempt at a new content does not leave a results file the students cannot append to.
-void shareLikeJournal(int fd, const QString& resultsPath)
-{
-    const sharedfile::Look journal = sharedfile::look(journalPathBeside(resultsPath));
-    if (journal.kind != sharedfile::Kind::Regular)
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return;
-    if (st.st_gid != journal.group && ::fchown(fd, uid_t(-1), journal.group) != 0)
-        return; // not a member of that group: the folder's group stays
-    ::fchmod(fd, (st.st_mode & 07777) | (journal.mode & (S_IRGRP | S_IWGRP)));
-}
-
-// The names of results files: the only files a journal may be written over.
-bool isResultsFileName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^成績累積データ[0-9]+\\.dat$"));
-    return pattern.match(name).hasMatch();
-}
-
 bool emptyJournal(int fd)
 {
     return sharedfile::cutTo(fd, 0) && sharedfile::syncData(fd);
 }
 
-// What the journal `fd` holds now.
-journal::Parsed readJournal(int fd)
+QString changeLogBeside(const QString& resultsPath)
 {
-    const std::optional<QByteArray> bytes = sharedfile::readAll(fd);
-    if (!bytes)
-        return {journal::Parsed::Kind::Damaged, {}, {}};
-    return journal::parse(*bytes);
+    const QFileInfo info(resultsPath);
+    return info.absoluteDir().filePath(auditLogName(info.fileName()));
 }
 
-// The new content of `resultsPath` when the folder's journal is due for it.
-std::optional<QByteArray> journalDueFor(const QString& resultsPath)
+// What the journal open as `journalFd` means for the results file `resultsPath` open as `fileFd`
+// (journaltrust.h).
+journal::Verdict judgeFor(int journalFd, const QString& resultsPath, int fileFd)
+{
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(resultsPath).absolutePath()).constData(), &folder) != 0)
+        return {};
+    const QByteArray log = sharedfile::readFile(changeLogBeside(resultsPath), nullptr).value_or(QByteArray());
+    return journal::judge(journalFd, folder, QFileInfo(resultsPath).fileName(), fileFd, log);
+}
+
+// The new content of `resultsPath` (open as `fileFd`) when the folder's journal is due for it
+// and to be followed.
+std::optional<QByteArray> journalDueFor(const QString& resultsPath, int fileFd)
 {
     const QString journalPath = journalPathBeside(resultsPath);
     const sharedfile::Look look = sharedfile::look(journalPath);
     if (look.kind != sharedfile::Kind::Regular || look.size == 0)
         return std::nullopt;
-    const std::optional<QByteArray> bytes = sharedfile::readFile(journalPath, nullptr);
-    if (!bytes)
+    const sharedfile::File j = sharedfile::openExisting(journalPath, sharedfile::Access::Read, nullptr);
+    if (!j.isOpen())
         return std::nullopt;
-    journal::Parsed p = journal::parse(*bytes);
-    if (p.kind != journal::Parsed::Kind::Due || p.target != QFileInfo(resultsPath).fileName())
+    journal::Verdict v = judgeFor(j.fd(), resultsPath, fileFd);
+    if (v.kind != journal::Verdict::Kind::Follow)
         return std::nullopt;
-    if (p.whole())
-        return std::move(p.content);
+    if (v.due.whole())
+        return std::move(v.due.content);
     // The bytes the patch leaves as they are stand in the file already.
-    const std::optional<QByteArray> file = sharedfile::readFile(resultsPath, nullptr);
-    return file ? p.newContent(*file) : std::nullopt;
+    const std::optional<QByteArray> file = sharedfile::readAll(fileFd);
+    return file ? v.due.newContent(*file) : std::nullopt;
+}
+
+// The largest results file of `folder`: a leftover of a rewrite is compared with them only when
+// it is no longer than one of them and a record.
+qint64 largestResultsFile(const QString& folder)
+{
+    qint64 largest = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("成績累積データ*.dat")}, QDir::Files))
+        if (AppPaths::isResultsFileName(name))
+            largest = std::max(largest, sharedfile::look(dir.filePath(name)).size);
+    return largest;
 }
 
 // The folder's journal while this program holds its lock.
@@ -310,37 +310,56 @@ public:
     {
         if (m_spent)
             return {};
-        const std::optional<QByteArray> bytes = sharedfile::readAll(m_fd);
-        if (!bytes)
+        struct stat js {}, folder {};
+        if (::fstat(m_fd, &js) != 0)
             fail(QStringLiteral("書き換え用のファイルを読めません"));
-        const journal::Parsed j = journal::parse(*bytes);
-        switch (j.kind) {
+        if (js.st_size == 0)
+            return {};
+        if (::stat(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), &folder) != 0)
+            fail(QStringLiteral("成績ファイルのフォルダを確かめられません"));
+        // Written by an account that may not correct: not read, not followed, not kept elsewhere.
+        if (const auto why = journal::distrust(js, folder))
+            throw DataError(m_path, QString(), journal::setAsideMessage(*why));
+        QByteArray first(std::min<qint64>(js.st_size, journal::kHeadBytes), Qt::Uninitialized);
+        if (!readFully(m_fd, first.data(), first.size(), 0))
+            fail(QStringLiteral("書き換え用のファイルを読めません"));
+        const journal::Head head = journal::readHead(first, js.st_size);
+        switch (head.kind) {
         case journal::Parsed::Kind::Empty:
             return {};
-        case journal::Parsed::Kind::Raw:
-            return j.content; // a complete new file that never reached its place
-        case journal::Parsed::Kind::Prepared:
-            if (j.whole())
-                return j.content;
-            // A patch that never reached its file: the new content it stood for, from that file
-            // (the rewrite had not begun to write over it).
-            if (isResultsFileName(j.target)) {
-                const std::optional<QByteArray> file = sharedfile::readFile(besideJournal(j.target), nullptr);
-                if (file)
-                    if (std::optional<QByteArray> content = j.newContent(*file))
-                        return std::move(*content);
-            }
-            break;
         case journal::Parsed::Kind::Torn:
             if (!emptyJournal(m_fd))
                 fail(QStringLiteral("書き換え用のファイルを空にできません"));
             return {};
         case journal::Parsed::Kind::Due:
-            if (isResultsFileName(j.target) && finish(j.target))
-                return {};
-            break;
+            finishDue(head);
+            return {};
+        case journal::Parsed::Kind::Raw:
+        case journal::Parsed::Kind::Prepared:
         case journal::Parsed::Kind::Damaged:
             break;
+        }
+        // Compared with the folder's results files (settleLeftover), so never longer than one of
+        // them and a record: what is longer was made by no correction.
+        const qint64 limit = largestResultsFile(QFileInfo(m_path).absolutePath()) + ResultRecord::kSize
+            + journal::kPatchHeaderSize;
+        if (js.st_size > limit)
+            throw DataError(m_path, QString(),
+                            journal::setAsideMessage(QStringLiteral("%1 バイトあり、どの成績ファイルの書き換えよりも大きすぎます")
+                                                         .arg(js.st_size)));
+        const std::optional<QByteArray> bytes = sharedfile::readAll(m_fd);
+        if (!bytes)
+            fail(QStringLiteral("書き換え用のファイルを読めません"));
+        const journal::Parsed j = journal::parse(*bytes);
+        if (j.kind == journal::Parsed::Kind::Raw || (j.kind == journal::Parsed::Kind::Prepared && j.whole()))
+            return j.content; // a complete new file that never reached its place
+        if (j.kind == journal::Parsed::Kind::Prepared && AppPaths::isResultsFileName(j.target)) {
+            // A patch that never reached its file: the new content it stood for, from that file
+            // (the rewrite had not begun to write over it).
+            const std::optional<QByteArray> file = sharedfile::readFile(besideJournal(j.target), nullptr);
+            if (file)
+                if (std::optional<QByteArray> content = j.newContent(*file))
+                    return std::move(*content);
         }
         return *bytes; // not to be written anywhere: kept aside whole
     }
@@ -499,22 +518,42 @@ private:
             return false;
         return sharedfile::cutTo(fd, oldLength) && sharedfile::syncData(fd);
     }
-    // Finishes the due journal over the results file `target` beside it, waiting a little while
-    // another program holds that file. Throws DataError when it cannot.
-    bool finish(const QString& target)
+    // Finishes the due journal of head `head` over the results file it names, waiting a little
+    // while another program holds that file; afterwards the journal is empty. A journal that is
+    // not to be followed (journaltrust.h) is set aside: DataError, and it stays as it is.
+    void finishDue(const journal::Head& head)
     {
-        const QString path = besideJournal(target);
+        const auto setAside = [&](const QString& why) {
+            throw DataError(m_path, QString(), journal::setAsideMessage(why));
+        };
+        if (!AppPaths::isResultsFileName(head.target))
+            setAside(QStringLiteral("成績ファイルでないもの（%1）を書き換えようとしています").arg(head.target));
+        const QString path = besideJournal(head.target);
+        // A journal never makes a file: a rewrite of one that is no longer there is left alone.
+        const sharedfile::Look target = sharedfile::look(path);
+        if (target.kind == sharedfile::Kind::Missing)
+            setAside(QStringLiteral("書き換える成績ファイル「%1」がありません").arg(head.target));
         QString error;
         for (int tries = 0; tries < 8; ++tries) {
             const RecordStore::Status s =
                 m_store.lockExclusive(path, [](RecordStore::Locked&) {}, &error, m_fd);
             if (s == RecordStore::Status::Ok)
-                return true;
-            if (s != RecordStore::Status::Busy)
                 break;
+            if (s != RecordStore::Status::Busy)
+                throw DataError(path, QString(),
+                                QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません: %1").arg(error));
         }
-        throw DataError(path, QString(),
-                        QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません: %1").arg(error));
+        struct stat js {};
+        if (::fstat(m_fd, &js) != 0 || js.st_size != 0) {
+            // Not finished: set aside, or the file stayed busy. Say which.
+            const sharedfile::File file = sharedfile::openExisting(path, sharedfile::Access::Read, nullptr);
+            const journal::Verdict v = file.isOpen() ? judgeFor(m_fd, path, file.fd()) : journal::Verdict{};
+            if (v.kind == journal::Verdict::Kind::SetAside)
+                setAside(v.reason);
+            throw DataError(path, QString(),
+                            QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません: %1")
+                                .arg(error.isEmpty() ? QStringLiteral("ほかのパソコンが使い続けています") : error));
+        }
     }
 
     int m_fd;
@@ -621,7 +660,7 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
                 f.fd = -1;
                 continue;
             }
-            const std::optional<QByteArray> due = journalDueFor(path);
+            const std::optional<QByteArray> due = journalDueFor(path, f.fd);
             if (!due)
                 break;
             // A rewrite of this file was cut short: it is finished (under the exclusive lock)
@@ -630,7 +669,7 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
             ::close(f.fd);
             f.fd = -1;
             QString why;
-            const Status s = finished ? Status::Failed : exclusive(path, [](Locked&) {}, &why);
+            const Status s = finished || m_readOnly ? Status::Failed : exclusive(path, [](Locked&) {}, &why);
             finished = true;
             if (s == Status::Ok)
                 continue;
@@ -693,6 +732,11 @@ RecordStore::Window PosixRecordStore::readSpan(const QString& path, const Span& 
 RecordStore::Status PosixRecordStore::exclusive(const QString& path, const LockedWork& work,
                                                 QString* error)
 {
+    if (m_readOnly) {
+        if (error)
+            *error = QStringLiteral("読むだけの確認では書き込みません");
+        return Status::Failed;
+    }
     // Inside a rewrite this program holds the journal already.
     const bool inRewrite = m_journalFd >= 0 && journalPathBeside(path) == m_journalPath;
     return lockExclusive(path, work, error, inRewrite ? m_journalFd : -1);
@@ -721,37 +765,48 @@ PosixRecordStore::Replay PosixRecordStore::finishJournal(int fd, const QString& 
         const sharedfile::Look look = sharedfile::look(journalPath);
         if (look.kind != sharedfile::Kind::Regular || look.size == 0)
             return Replay::Nothing;
+        // Whether it concerns this file at all, and is to be followed, is seen reading it.
+        const sharedfile::File peek = sharedfile::openExisting(journalPath, sharedfile::Access::Read, nullptr);
+        if (!peek.isOpen())
+            return Replay::Nothing;
+        const journal::Verdict first = judgeFor(peek.fd(), path, fd);
+        if (first.kind != journal::Verdict::Kind::Follow && first.kind != journal::Verdict::Kind::Spent)
+            return Replay::Nothing; // a journal set aside is no instruction: the file is used as it is
+        // A journal due for this file that this program cannot empty must not be finished:
+        // finished twice, it would undo the appends made in between.
         sharedfile::Failure why;
         own = sharedfile::openExisting(journalPath, sharedfile::Access::ReadWrite, &why);
-        if (!own.isOpen()) {
-            if (why.kind == sharedfile::Kind::Missing)
-                return Replay::Nothing;
-            // May it be read? A journal due for this file that cannot be emptied must not be
-            // finished: finished twice, it would undo the appends made in between.
-            const sharedfile::File peek = sharedfile::openExisting(journalPath, sharedfile::Access::Read, nullptr);
-            if (!peek.isOpen())
-                return Replay::Nothing;
-            const journal::Parsed p = readJournal(peek.fd());
-            if (p.kind == journal::Parsed::Kind::Due && p.target == name)
-                return failed(QStringLiteral("書き換えの途中で止まったこのファイルを仕上げるための「%1」に書き込めません")
-                                  .arg(rewriteFileName()),
-                              why.error);
-            return Replay::Nothing;
-        }
-        const journal::Parsed first = readJournal(own.fd());
-        if (first.kind != journal::Parsed::Kind::Due || first.target != name)
-            return Replay::Nothing;
+        if (!own.isOpen())
+            return failed(QStringLiteral("書き換えの途中で止まったこのファイルを仕上げるための「%1」に書き込めません")
+                              .arg(rewriteFileName()),
+                          why.error);
         if (!tryData(own.fd(), F_WRLCK)) {
             const int e = errno;
             return FileLock::isContention(e) ? Replay::Busy : failed(rewriteFileName(), e);
         }
         j = own.fd();
     }
-    const journal::Parsed p = readJournal(j);
-    if (p.kind != journal::Parsed::Kind::Due || p.target != name)
+    // Judged again under the journal's lock: another program may have finished it meanwhile.
+    const journal::Verdict v = judgeFor(j, path, fd);
+    if (v.kind != journal::Verdict::Kind::Follow && v.kind != journal::Verdict::Kind::Spent)
         return Replay::Nothing;
-    if (!journal::replay(fd, p))
-        return failed(QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません"), errno);
+    if (v.kind == journal::Verdict::Kind::Follow) {
+        if (!journal::replay(fd, v.due))
+            return failed(QStringLiteral("書き換えの途中で止まった成績ファイルを仕上げられません"), errno);
+        // Finishing it is a correction like any other: its entry in the change log is marked
+        // finished, with who finished it. An account that may not replace the log (a student's,
+        // in a folder of earlier versions' layout with the sticky bit) leaves the entry
+        // unfinished; the next correction of the file sees the new content and settles it.
+        const QString logPath = changeLogBeside(path);
+        if (const std::optional<QByteArray> log = sharedfile::readFile(logPath, nullptr)) {
+            const QByteArray settled = withNote(
+                withState(*log, v.entry, AuditEntry::State::Done), name, v.entry,
+                QStringLiteral("書き換えが途中で止まっていたのを %1 が仕上げました")
+                    .arg(editAuthorText(editAuthorHere(QDateTime::currentDateTime()))));
+            QString logError;
+            sharedfile::replaceFile(logPath, settled, &logError);
+        }
+    }
     if (!emptyJournal(j))
         return failed(QStringLiteral("「%1」を空にできません").arg(rewriteFileName()), errno);
     return Replay::Done;
@@ -776,8 +831,10 @@ RecordStore::Status PosixRecordStore::lockExclusive(const QString& path, const L
             f.fd = sharedfile::openOrCreate(path, &why).release();
             if (f.fd < 0)
                 return openFailed(why, error);
-            if (isNew && isResultsFileName(QFileInfo(path).fileName()))
-                shareLikeJournal(f.fd, path);
+            // A new results file (a teacher's attempt at a new content) takes the group of
+            // the others, which the students record with.
+            if (isNew && AppPaths::isResultsFileName(QFileInfo(path).fileName()))
+                sharedfile::shareLikeSiblings(f.fd, QFileInfo(path).absolutePath(), &AppPaths::isResultsFileName);
         }
         // Pass the gate (not while a reader waits at it), then try the data lock.
         if (tryGate(f.fd, F_WRLCK)) {
@@ -846,6 +903,33 @@ RecordStore::Status PosixRecordStore::lockExclusive(const QString& path, const L
 RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const RewriteWork& work,
                                               QString* error)
 {
+    if (m_readOnly) {
+        if (error)
+            *error = QStringLiteral("読むだけの確認では書き込みません");
+        return Status::Failed;
+    }
+    // A journal that accounts which may not correct could write is not used: one of them could
+    // change what a correction writes, or leave a rewrite cut short that nobody may finish.
+    const auto distrusted = [&](const struct stat& js) {
+        struct stat folder {};
+        if (::stat(QFile::encodeName(QFileInfo(tempPath).absolutePath()).constData(), &folder) != 0)
+            return std::optional<QString>(systemError(errno));
+        const auto why = journal::distrust(js, folder);
+        if (why && js.st_size > 0)
+            return std::optional<QString>(journal::setAsideMessage(*why));
+        if (why)
+            return std::optional<QString>(
+                QStringLiteral("「%1」は成績の書き換えに使えません: %2。管理者が kanrenzu-tool setup-share を"
+                               "実行して、先生のグループのファイルにしてください")
+                    .arg(rewriteFileName(), *why));
+        return std::optional<QString>();
+    };
+    if (struct stat js {}; ::lstat(QFile::encodeName(tempPath).constData(), &js) == 0 && S_ISREG(js.st_mode))
+        if (const auto why = distrusted(js)) {
+            if (error)
+                *error = *why;
+            return Status::Failed;
+        }
     Fd f;
     QElapsedTimer waited;
     waited.start();
@@ -854,8 +938,12 @@ RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const Rew
         if (f.fd < 0) {
             sharedfile::Failure why;
             f.fd = sharedfile::openOrCreate(tempPath, &why).release();
-            if (f.fd < 0)
-                return openFailed(why, error);
+            if (f.fd < 0) {
+                const Status s = openFailed(why, error);
+                if (error && why.kind == sharedfile::Kind::Regular)
+                    *error = QStringLiteral("%1: %2").arg(rewriteFileName(), *error);
+                return s;
+            }
         }
         if (tryData(f.fd, F_WRLCK)) {
             if (isCurrent(f.fd, tempPath))
@@ -872,6 +960,18 @@ RecordStore::Status PosixRecordStore::rewrite(const QString& tempPath, const Rew
             return FileLock::isContention(e) ? Status::Busy : Status::Failed;
         }
         breathe(turn);
+    }
+    // Looked at again as opened: it may have been made just now, or replaced meanwhile.
+    struct stat js {};
+    if (::fstat(f.fd, &js) != 0) {
+        if (error)
+            *error = systemError(errno);
+        return Status::Failed;
+    }
+    if (const auto why = distrusted(js)) {
+        if (error)
+            *error = *why;
+        return Status::Failed;
     }
     // The journal stays in the folder, empty, after the rewrite: in a folder with the sticky bit
     // only its owner may remove it, and a name that stays taken cannot be planted by another.

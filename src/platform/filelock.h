@@ -51,6 +51,16 @@ public:
     // cut right after an attempt does not lose it.
     explicit PosixRecordStore(bool syncAppends = true) : m_sync(syncAppends) {}
 
+    // A store that only reads (the check): it takes no exclusive lock, so it finishes no
+    // journal (a file a due journal is to be followed for reads as the journal would leave it),
+    // and refuses to append or rewrite.
+    static PosixRecordStore readOnly()
+    {
+        PosixRecordStore s(false);
+        s.m_readOnly = true;
+        return s;
+    }
+
     Window read(const QString& path, qint64 lastRecords) override;
     Window readInto(const QString& path, qint64 lastRecords, QByteArray buffer) override;
     Window readFrom(const QString& path, qint64 first, qint64 count) override;
@@ -75,6 +85,7 @@ private:
     Window readSpan(const QString& path, const Span& span, QByteArray buffer = {});
 
     bool m_sync;
+    bool m_readOnly = false;
     int m_heldFd = -1;         // the results file under exclusive(), while its work runs
     QString m_heldPath;
     int m_journalFd = -1;      // the journal under rewrite(), while its work runs

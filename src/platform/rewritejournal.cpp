@@ -171,6 +171,8 @@ void Checksum::add(QByteArrayView bytes)
 {
     const char* p = bytes.data();
     qint64 n = bytes.size();
+    if (n == 0)
+        return; // an empty piece (a deletion inserts none) may have no bytes behind it at all
     m_total += quint64(n);
     if (m_held > 0) {
         const int take = int(std::min<qint64>(32 - m_held, n));
@@ -257,6 +259,63 @@ Parsed parse(const QByteArray& bytes)
     out.content = bytes;
     out.newLength = bytes.size();
     return out;
+}
+
+Head readHead(QByteArrayView first, qint64 journalSize)
+{
+    Head h;
+    if (journalSize <= 0)
+        return h;
+    const QByteArray bytes = first.first(std::min<qint64>(first.size(), kHeadBytes)).toByteArray();
+    const auto sized = [&](qint64 headerSize, qint64 bodySize, bool due) {
+        const bool whole = journalSize - headerSize == bodySize;
+        h.kind = due ? (whole ? Parsed::Kind::Due : Parsed::Kind::Damaged)
+                     : (whole ? Parsed::Kind::Prepared : Parsed::Kind::Torn);
+        h.bodySize = bodySize;
+    };
+    if (startsWith(bytes, kPatchMagic) && bytes.size() >= kMagicSize) {
+        h.kind = Parsed::Kind::Torn;
+        if (bytes.size() < kPatchHeaderSize || journalSize < kPatchHeaderSize
+            || get64(bytes, kPatchHeaderSumAt) != fnv1a(bytes.constData() + 8, kPatchHeaderSumAt - 8))
+            return h;
+        const quint16 nameBytes = qFromLittleEndian<quint16>(bytes.constData() + kPatchNameSizeAt);
+        const qint64 newLength = qint64(get64(bytes, kNewLengthAt));
+        const qint64 at = qint64(get64(bytes, kPatchAtAt));
+        const qint64 size = qint64(get64(bytes, kPatchSizeAt));
+        const QString target = QString::fromUtf8(bytes.constData() + kPatchNameAt, std::min<int>(nameBytes, kMaxNameBytes));
+        const bool sound = nameBytes > 0 && nameBytes <= kMaxNameBytes && plainName(target) && at >= 0
+            && size >= 0 && newLength >= 0 && at <= newLength && size <= newLength - at;
+        const bool due = get64(bytes, kDueOffset) == fnv1a(bytes.constData() + 8, kDueOffset - 8);
+        if (!sound)
+            return h; // a sound header with unsound numbers: never made by a rewrite
+        h.target = target;
+        h.at = at;
+        h.newLength = newLength;
+        sized(kPatchHeaderSize, size, due);
+        return h;
+    }
+    if (startsWith(bytes, kWholeMagic)) {
+        h.kind = Parsed::Kind::Torn;
+        if (bytes.size() < kHeaderSize || journalSize < kHeaderSize)
+            return h;
+        const qint64 length = qint64(get64(bytes, 8));
+        const quint16 nameBytes = qFromLittleEndian<quint16>(bytes.constData() + kCommitOffset);
+        const bool committed = nameBytes > 0 && nameBytes <= kMaxNameBytes
+            && get64(bytes, kHeaderSumOffset) == fnv1a(bytes.constData() + 8, kHeaderSumOffset - 8);
+        if (length < 0)
+            return h;
+        if (committed)
+            h.target = QString::fromUtf8(bytes.constData() + kNameOffset, nameBytes);
+        h.newLength = length;
+        sized(kHeaderSize, length, committed);
+        if (committed && !plainName(h.target))
+            h.kind = Parsed::Kind::Damaged;
+        return h;
+    }
+    h.kind = Parsed::Kind::Raw;
+    h.newLength = journalSize;
+    h.bodySize = journalSize;
+    return h;
 }
 
 bool overwrite(int fd, const QByteArray& old, const QByteArray& content)

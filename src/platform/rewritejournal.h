@@ -112,6 +112,20 @@ struct Parsed {
 };
 Parsed parse(const QByteArray& bytes);
 
+// What the first bytes of a journal (at most kHeadBytes of them) say, given its whole size,
+// before its patch is read: whether it is due, which file it names, where it writes and how
+// much. The patch's own checksum is not known yet, so a journal that reads as Due here may
+// still turn out Damaged when parse() reads it whole.
+struct Head {
+    Parsed::Kind kind = Parsed::Kind::Empty;
+    QString target;       // Due, Damaged, and Prepared when the journal names it already
+    qint64 at = 0;        // where its bytes go in the file
+    qint64 newLength = 0; // the file's length afterwards
+    qint64 bodySize = 0;  // how many bytes it writes there (the whole content, for the earlier format)
+};
+constexpr qint64 kHeadBytes = kPatchHeaderSize;
+Head readHead(QByteArrayView first, qint64 journalSize);
+
 // Writes `content` over the open file `fd` from the first byte that differs from `old` (its
 // present content), cuts it to the content's length and flushes it. False with errno set.
 bool overwrite(int fd, const QByteArray& old, const QByteArray& content);

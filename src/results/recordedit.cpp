@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <future>
+#include <unistd.h>
 
 namespace kz {
 namespace {
@@ -164,13 +165,6 @@ std::vector<Derivation> derivations(const QByteArray& leftover, const QByteArray
     return out;
 }
 
-QString whoText(const EditAuthor& who)
-{
-    QString text = who.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + who.pc;
-    if (!who.account.isEmpty())
-        text += QStringLiteral("・") + who.account;
-    return text;
-}
 
 // Whether the rewrite of an unfinished entry put its new file in place, by the file as it is
 // now (under its lock, no rewrite of it under way): it begins with the new file (records
@@ -212,7 +206,7 @@ QByteArray settledLog(RecordStore::Locked& f, const QByteArray& log, const EditA
         out = withState(out, e.number, *happened ? AuditEntry::State::Done : AuditEntry::State::Cancelled);
         out = withNote(out, QString(), e.number,
                        (*happened ? QStringLiteral("書き換えは終わっていました") : QStringLiteral("書き換えは途中で止まっていました"))
-                           + QStringLiteral("（%1 が確かめました）").arg(whoText(who)));
+                           + QStringLiteral("（%1 が確かめました）").arg(editAuthorText(who)));
     }
     if (!entries.empty()) {
         const AuditEntry& last = entries.back();
@@ -223,7 +217,7 @@ QByteArray settledLog(RecordStore::Locked& f, const QByteArray& log, const EditA
                     out = withNote(out, QString(), last.number,
                                    QStringLiteral("この変更は書き換えの途中で止まったため、成績ファイルには"
                                                   "入っていません（%1 が確かめました）")
-                                       .arg(whoText(who)));
+                                       .arg(editAuthorText(who)));
                     break;
                 }
     }
@@ -263,6 +257,14 @@ bool settleLogOf(RecordStore& store, const QString& path, const EditAuthor& who,
 }
 
 } // namespace
+
+QString editAuthorText(const EditAuthor& who)
+{
+    QString text = who.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + who.pc;
+    if (!who.account.isEmpty())
+        text += QStringLiteral("・") + who.account;
+    return text;
+}
 
 QString rewriteFileName()
 {
@@ -560,7 +562,13 @@ LeftoverOutcome settleRewriteLeftover(RecordStore& store, const QString& results
 {
     LeftoverOutcome out;
     const QString temp = QDir(resultsFolder).filePath(rewriteFileName());
-    if (sharedfile::look(temp).kind == sharedfile::Kind::Missing) // a link is there too, even dangling
+    const sharedfile::Look look = sharedfile::look(temp);
+    // Nothing to settle; a link is there too, even dangling, and is refused by the rewrite.
+    if (look.kind == sharedfile::Kind::Missing || (look.kind == sharedfile::Kind::Regular && look.size == 0))
+        return out;
+    // The journal is the correctors' file: an account that may not write it (a student's) leaves
+    // it for them and has nothing to say about it.
+    if (look.kind == sharedfile::Kind::Regular && ::access(QFile::encodeName(temp).constData(), W_OK) != 0)
         return out;
     QString error;
     const Status s = store.rewrite(
@@ -579,23 +587,6 @@ QString leftoverMessage(const LeftoverOutcome& outcome)
                           "どの成績ファイルのものか確かめられませんでした。消さずに「%2」という名前で"
                           "残しました。中身を確かめてください。")
         .arg(rewriteFileName(), outcome.keptAs);
-}
-
-std::vector<Problem> rewriteLeftoverProblems(const QString& resultsFolder)
-{
-    std::vector<Problem> out;
-    const QDir dir(resultsFolder);
-    if (QFileInfo(dir.filePath(rewriteFileName())).size() > 0)
-        out.push_back(Problem::warning(
-            rewriteFileName(), QString(),
-            QStringLiteral("成績データの書き換えが途中で止まったときのファイルが残っています。"
-                           "次にプログラムを起動するか成績データを変更するときに確かめて片付けます")));
-    for (const QString& kept : dir.entryList({rewriteFileName() + QStringLiteral(".残り*.bin")}, QDir::Files, QDir::Name))
-        out.push_back(Problem::warning(
-            kept, QString(),
-            QStringLiteral("書き換えが途中で止まったときのファイルを、どの成績ファイルのものか確かめられずに残したものです。"
-                           "中身を確かめたら消してかまいません")));
-    return out;
 }
 
 } // namespace kz

@@ -45,6 +45,9 @@ struct EditAuthor {
     QString account; // the operating-system account
 };
 
+// "2026-12-13 08:00:00 kyoushitsu-2・sensei1": who, where and when, for a note of the change log.
+QString editAuthorText(const EditAuthor& who);
+
 // The name of the rewrite file, one per folder of results files.
 QString rewriteFileName();
 
@@ -146,9 +149,5 @@ LeftoverOutcome settleLeftover(RecordStore::Rewriting& rewriting, RecordStore& s
 
 // A message for the teacher about a leftover kept aside; empty when there is nothing to say.
 QString leftoverMessage(const LeftoverOutcome& outcome);
-
-// For `kanrenzu-tool check`: a rewrite file that holds something, and the leftovers kept aside,
-// in the folder of the results files.
-std::vector<Problem> rewriteLeftoverProblems(const QString& resultsFolder);
 
 } // namespace kz

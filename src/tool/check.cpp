@@ -8,8 +8,8 @@
 #include "platform/filelock.h"
 #include "results/pending.h"
 #include "roster/roster.h"
-#include "results/recordedit.h"
 #include "tool/checkextras.h"
+#include "tool/checklayout.h"
 #include "worksheet/catalogue.h"
 #include "worksheet/levels.h"
 #include "worksheet/worksheet.h"
@@ -52,14 +52,17 @@ public:
     // The closing line of the report, for the standard error (the table stays a table).
     QString summary() const
     {
-        if (m_problems.empty())
-            return QStringLiteral("問題は見つかりませんでした。");
-        const auto errors = std::count_if(m_problems.begin(), m_problems.end(), [](const Problem& p) {
-            return p.severity == Problem::Severity::Error;
-        });
-        return QStringLiteral("エラー %1 件、警告 %2 件が見つかりました。")
-            .arg(errors)
-            .arg(qsizetype(m_problems.size()) - errors);
+        const auto count = [&](Problem::Severity s) {
+            return std::count_if(m_problems.begin(), m_problems.end(), [s](const Problem& p) { return p.severity == s; });
+        };
+        const auto errors = count(Problem::Severity::Error), warnings = count(Problem::Severity::Warning),
+                   notices = count(Problem::Severity::Notice);
+        QString text = errors + warnings == 0
+            ? QStringLiteral("問題は見つかりませんでした。")
+            : QStringLiteral("エラー %1 件、警告 %2 件が見つかりました。").arg(errors).arg(warnings);
+        if (notices > 0)
+            text += QStringLiteral("（お知らせ %1 件）").arg(notices);
+        return text;
     }
     void write(QTextStream& out) const
     {
@@ -67,9 +70,10 @@ public:
                        QStringLiteral("message")});
         QSet<QString> seen;
         for (const Problem& p : m_problems) {
-            const QStringList row{
-                p.severity == Problem::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning"),
-                shown(p.file), p.where, p.message};
+            const QStringList row{p.severity == Problem::Severity::Error     ? QStringLiteral("error")
+                                  : p.severity == Problem::Severity::Warning ? QStringLiteral("warning")
+                                                                             : QStringLiteral("notice"),
+                                  shown(p.file), p.where, p.message};
             const QString key = row.join(u'\t');
             if (seen.contains(key))
                 continue; // a worksheet used by two contents is reported once
@@ -132,13 +136,15 @@ void checkWorksheet(Report& report, const WorksheetContext& context, const QStri
 
 int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
 {
-    // The accounts that will use the shared folders: a group named on the command line, else the
-    // results folder's own group.
+    // Only reads: nothing of the tree is finished, emptied, renamed or removed here; what needs
+    // doing is named with the command that does it.
+    // The accounts that record: a group named on the command line, else the tree's own
+    // (checklayout.h).
     const QString asGroupOption = QStringLiteral("--as-group");
     const Arguments a(o.args, {{asGroupOption}});
     if (!a.positional().isEmpty() || a.values(asGroupOption).size() > 1)
         throw UsageProblem{QStringLiteral("check がとるのは --as-group GROUP だけです")};
-    std::optional<Accounts> asGroup;
+    std::optional<gid_t> asGroup;
     if (a.has(asGroupOption)) {
         asGroup = groupNamed(a.value(asGroupOption));
         if (!asGroup)
@@ -182,15 +188,13 @@ int cmdCheck(const Options& o, QTextStream& out, QTextStream& err)
             report.add(e);
         }
     }
+    const int contents = static_cast<int>(catalogue.contents.size());
     report.add(checkSoundFolder(paths));
-    report.add(checkResultsFiles(paths, static_cast<int>(catalogue.contents.size()), err));
-    if (!asGroup)
-        asGroup = resultsFolderAccounts(paths);
-    if (asGroup)
-        report.add(checkResultsWritable(paths, *asGroup));
+    report.add(checkResultsFiles(paths, contents, err));
+    report.add(checkShareLayout(paths, contents, asGroup));
     report.add(checkOddFiles(paths));
-    report.add(rewriteLeftoverProblems(QFileInfo(paths.resultsFile(1)).absolutePath()));
-    report.add(checkPasscodeAndProgramFolder(paths));
+    report.add(checkJournal(paths));
+    report.add(checkPasscode(paths));
     report.add(pendingProblems(PendingRecords(userPendingFolder()),
                                QFileInfo(paths.resultsFile(1)).absolutePath()));
     report.write(out);

@@ -23,6 +23,7 @@ int cmdEditRecord(const Options& o, QTextStream& out, QTextStream& err);
 int cmdDeleteRecord(const Options& o, QTextStream& out, QTextStream& err);
 int cmdAudit(const Options& o, QTextStream& out, QTextStream& err);
 int cmdRestore(const Options& o, QTextStream& out, QTextStream& err);
+int cmdJournal(const Options& o, QTextStream& out, QTextStream& err);
 int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err);
 
 // Writes one tab-separated row.

@@ -7,11 +7,14 @@
 #include "config/configuration.h"
 #include "fieldfile/dates.h"
 #include "platform/account.h"
+#include "fieldfile/sharedfile.h"
 #include "platform/filelock.h"
+#include "platform/journaltrust.h"
 #include "results/datalist.h"
 #include "results/recordedit.h"
 #include "worksheet/catalogue.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <climits>
@@ -157,6 +160,119 @@ int cmdRestore(const Options& o, QTextStream& out, QTextStream& err)
     const AuditEntry e = data.editor->restore(entry, author(o));
     writeChange(out, err, e, data.editor->auditLogPath());
     return Ok;
+}
+
+namespace {
+
+QString journalKindText(const journal::Inspection& in)
+{
+    using K = journal::Parsed::Kind;
+    if (!in.present)
+        return QStringLiteral("ありません");
+    if (in.empty)
+        return QStringLiteral("空です（途中で止まった書き換えはありません）");
+    if (in.distrust)
+        return QStringLiteral("使いません: %1").arg(*in.distrust);
+    switch (in.head.kind) {
+    case K::Due:
+        switch (in.verdict.kind) {
+        case journal::Verdict::Kind::Follow:
+            return QStringLiteral("途中で止まった書き換えです。--finish で仕上げられます");
+        case journal::Verdict::Kind::Spent:
+            return QStringLiteral("終わった書き換えのあとです。--finish で空にします");
+        case journal::Verdict::Kind::SetAside:
+            return QStringLiteral("使いません: %1").arg(in.verdict.reason);
+        case journal::Verdict::Kind::Nothing:
+            break;
+        }
+        return in.targetExists ? QStringLiteral("使いません: 成績ファイルでないものを書き換えようとしています")
+                               : QStringLiteral("使いません: 書き換える成績ファイルがありません");
+    case K::Damaged:
+        return QStringLiteral("使いません: 書き換えの内容が壊れています");
+    case K::Prepared:
+    case K::Raw:
+        return QStringLiteral("始まらなかった書き換えのあとです。--finish で確かめて片付けます");
+    case K::Torn:
+        return QStringLiteral("書きかけで止まったあとです。--finish で空にします");
+    case K::Empty:
+        break;
+    }
+    return QStringLiteral("空です");
+}
+
+} // namespace
+
+int cmdJournal(const Options& o, QTextStream& out, QTextStream& err)
+{
+    const QString finishOption = QStringLiteral("--finish");
+    const QString discardOption = QStringLiteral("--discard");
+    const Arguments a(o.args, {{finishOption, false}, {discardOption, false}});
+    a.expectPositional(0, QStringLiteral("journal"));
+    if (a.has(finishOption) && a.has(discardOption))
+        throw UsageProblem{QStringLiteral("journal には --finish か --discard のどちらか一つを指定してください")};
+    const Configuration config = loadConfiguration(o.appFolder);
+    const QString folder = QFileInfo(config.paths.resultsFile(1)).absolutePath();
+    const QString path = QDir(folder).filePath(rewriteFileName());
+    const journal::Inspection in = journal::inspect(folder);
+    const sharedfile::Look look = sharedfile::look(path);
+    writeRow(out, {QStringLiteral("file"), QStringLiteral("bytes"), QStringLiteral("target"), QStringLiteral("state")});
+    writeRow(out, {path, QString::number(look.size), in.distrust ? QString() : in.head.target, journalKindText(in)});
+    if (sharedfile::isOdd(look.kind)) {
+        err << sharedfile::oddMessage(path, look.kind) << '\n';
+        return DataErrors;
+    }
+    if (a.has(finishOption)) {
+        PosixRecordStore store;
+        const LeftoverOutcome left = settleRewriteLeftover(store, folder, author(o));
+        if (left.deferred) {
+            err << QStringLiteral("ほかのパソコンが成績ファイルを使い続けているため、まだ仕上げられません。しばらくしてからもう一度してください\n");
+            return DataErrors;
+        }
+        if (!left.found && !in.empty && look.kind == sharedfile::Kind::Regular) {
+            err << QStringLiteral("このアカウントは %1 に書き込めないため、仕上げられません。先生か管理者のアカウントで実行してください\n")
+                       .arg(rewriteFileName());
+            return DataErrors;
+        }
+        if (const QString told = leftoverMessage(left); !told.isEmpty())
+            err << told << '\n';
+        else if (!left.resultsFile.isEmpty())
+            err << QStringLiteral("%1 の書き換えを確かめ、%2 を空にしました。\n").arg(QFileInfo(left.resultsFile).fileName(), rewriteFileName());
+        else
+            err << (left.found ? QStringLiteral("%1 を仕上げて空にしました。\n").arg(rewriteFileName())
+                               : QStringLiteral("仕上げるものはありません。\n"));
+        return Ok;
+    }
+    if (a.has(discardOption)) {
+        if (in.empty) {
+            err << QStringLiteral("空です。何もしません。\n");
+            return Ok;
+        }
+        if (!in.distrust && in.head.kind == journal::Parsed::Kind::Due
+            && (in.verdict.kind == journal::Verdict::Kind::Follow)) {
+            err << QStringLiteral("これは先生の成績の書き換えが途中で止まったもので、仕上げられます。空にすると成績ファイルが"
+                                  "書きかけのまま残るため、空にしません。kanrenzu-tool journal --finish で仕上げてください\n");
+            return DataErrors;
+        }
+        sharedfile::Failure why;
+        const sharedfile::File j = sharedfile::openExisting(path, sharedfile::Access::ReadWrite, &why);
+        if (!j.isOpen()) {
+            err << why.message << '\n';
+            return DataErrors;
+        }
+        if (!FileLock::tryAcquire(j.fd(), FileLock::Mode::Exclusive)) {
+            err << QStringLiteral("ほかのパソコンが成績の書き換えに使っています。しばらくしてからもう一度してください\n");
+            return DataErrors;
+        }
+        if (!sharedfile::cutTo(j.fd(), 0) || !sharedfile::syncData(j.fd())) {
+            err << path << QStringLiteral(": 空にできません（%1）\n").arg(sharedfile::errorText(errno));
+            return DataErrors;
+        }
+        err << QStringLiteral("%1 を、中身をどこにも書き込まずに空にしました（%2 バイト）。\n").arg(path).arg(look.size);
+        return Ok;
+    }
+    return in.distrust || (in.head.kind == journal::Parsed::Kind::Due && in.verdict.kind == journal::Verdict::Kind::SetAside)
+        ? DataErrors
+        : Ok;
 }
 
 } // namespace kz::tool

@@ -11,7 +11,9 @@
 #include "config/configuration.h"
 #include "fieldfile/paths.h"
 #include "fieldfile/sharedfile.h"
-#include "tool/checkextras.h"
+#include "fieldfile/shareaccess.h"
+#include "tool/checklayout.h"
+#include "worksheet/catalogue.h"
 #include "tool/commands.h"
 #include "tool/sharerecipe.h"
 
@@ -42,8 +44,7 @@ struct Node {
 
 QString groupName(gid_t gid)
 {
-    const struct group* g = ::getgrgid(gid);
-    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+    return shareaccess::groupName(gid);
 }
 
 QByteArray native(const QString& name)
@@ -143,15 +144,35 @@ public:
             if (kind == Kind::Folder) {
                 nodes.push_back({child, folderRole, st});
                 addBelow(child, folderRole, fileRole, false);
-            } else if (kind == Kind::Regular) {
-                nodes.push_back({child, fileRole, st});
-            } else if (strict || kind == Kind::HardLinked || kind == Kind::Unreachable) {
+            } else if (kind == Kind::Regular || kind == Kind::HardLinked) {
+                addFile(child, fileRole, st);
+            } else if (strict || kind == Kind::Unreachable) {
                 refuse(pathOf(child), sharedfile::oddReason(kind));
             }
         }
     }
 
     void refuse(const QString& path, const QString& why) { refusals << path + QStringLiteral(": ") + why; }
+
+    // A file with a second name may have it outside the tree: its owner, group and mode are never
+    // changed here. One that has what the recipe gives it already (a results file a student
+    // linked into his home) is left as it is; any other stops the run.
+    void addFile(const QStringList& parts, ShareRole role, const struct stat& st)
+    {
+        if (st.st_nlink <= 1) {
+            nodes.push_back({parts, role, st});
+            return;
+        }
+        const Ownership now{st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+        if (changeFrom(now, recipeFor(role, parts.last(), now.mode, groups)).empty())
+            return;
+        refuse(pathOf(parts),
+               QStringLiteral("ほかの名前（ハードリンク）もあるファイルです。その名前はツリーの外かもしれないため、"
+                              "所有者やモードを変えません（find %1 -xdev -samefile で探せます）")
+                   .arg(QStringLiteral("/")));
+    }
+
+    ShareGroups groups;
 
     std::vector<Node> nodes;
     QStringList refusals;
@@ -185,7 +206,7 @@ gid_t groupArgument(const Arguments& a, const QString& option)
     const auto g = groupNamed(a.value(option));
     if (!g)
         throw UsageProblem{QStringLiteral("グループ「%1」がありません").arg(a.value(option))};
-    return g->group;
+    return *g;
 }
 
 } // namespace
@@ -206,6 +227,7 @@ int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err)
         || programName == QStringLiteral("."))
         throw UsageProblem{QStringLiteral("--program-folder にはツリーの中のフォルダの名前だけを指定してください")};
     const bool dryRun = a.has(dryRunOption);
+
     if (!dryRun && ::geteuid() != 0) {
         err << QStringLiteral("setup-share は root で実行してください（--dry-run は誰でも実行できます）\n");
         return DataErrors;
@@ -230,31 +252,40 @@ int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err)
     const QStringList dataParts = resultsParts + QStringList{QStringLiteral("data")};
 
     TreeWalk walk(tree, treeFd.fd());
+    walk.groups = groups;
     walk.addFolder({}, ShareRole::TreeFolder);
     struct stat pathFileStat {};
     const QStringList pathFileParts{QStringLiteral("パスデータ.txt")};
     const Kind pathFileKind = walk.lookAt(pathFileParts, &pathFileStat);
-    if (pathFileKind == Kind::Regular)
-        walk.nodes.push_back({pathFileParts, ShareRole::PathFile, pathFileStat});
+    if (pathFileKind == Kind::Regular || pathFileKind == Kind::HardLinked)
+        walk.addFile(pathFileParts, ShareRole::PathFile, pathFileStat);
     else
         walk.refuse(walk.pathOf(pathFileParts), sharedfile::oddReason(pathFileKind));
     if (walk.addFolder({programName}, ShareRole::ProgramFolder))
         walk.addBelow({programName}, ShareRole::ProgramFolder, ShareRole::ProgramFile, false);
     walk.addFolder(rootParts, ShareRole::DataRoot);
     bool journalMissing = false;
+    QStringList missingResults;
     if (walk.addFolder(resultsParts, ShareRole::ResultsFolder)) {
         // Folders in the results folder other than the catalogue's are not the recipe's.
         for (const QString& name : walk.namesIn(resultsParts)) {
             const QStringList child = resultsParts + QStringList{name};
             struct stat st {};
             const Kind kind = walk.lookAt(child, &st);
-            if (kind == Kind::Regular)
-                walk.nodes.push_back({child, ShareRole::ResultsFile, st});
+            if (kind == Kind::Regular || kind == Kind::HardLinked)
+                walk.addFile(child, ShareRole::ResultsFile, st);
             else if (kind != Kind::Folder)
                 walk.refuse(walk.pathOf(child), sharedfile::oddReason(kind));
         }
         struct stat st {};
         journalMissing = walk.lookAt(resultsParts + QStringList{journalName()}, &st) == Kind::Missing;
+        // The results file of every content of the catalogue: students may not make one.
+        const int contents = static_cast<int>(readCatalogueForSelection(paths).contents.size());
+        for (int c = 1; c <= contents; ++c) {
+            const QString name = QFileInfo(paths.resultsFile(c)).fileName();
+            if (walk.lookAt(resultsParts + QStringList{name}, &st) == Kind::Missing)
+                missingResults << name;
+        }
         if (walk.addFolder(dataParts, ShareRole::CatalogueFolder))
             walk.addBelow(dataParts, ShareRole::CatalogueFolder, ShareRole::CatalogueFile, true);
     }
@@ -284,22 +315,27 @@ int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err)
             return DataErrors;
         }
     }
-    if (journalMissing) {
-        const QStringList parts = resultsParts + QStringList{journalName()};
-        const Ownership made = journalOwnership(groups);
+    // Files the recipe needs that are not there: made empty, through the folder, never following
+    // a link and never over anything standing under the name.
+    std::vector<std::pair<QString, Ownership>> toMake;
+    if (journalMissing)
+        toMake.push_back({journalName(), journalOwnership(groups)});
+    for (const QString& name : missingResults)
+        toMake.push_back({name, resultsFileOwnership(groups)});
+    for (const auto& [name, made] : toMake) {
+        const QStringList parts = resultsParts + QStringList{name};
         out << createLine(walk.pathOf(parts), made, groupName) << '\n';
         ++changes;
-        if (!dryRun) {
-            const File results = walk.open(resultsParts, true);
-            const File journal(results.isOpen() ? ::openat(results.fd(), native(journalName()).constData(),
-                                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                                                : -1);
-            if (!journal.isOpen() || ::fchown(journal.fd(), made.owner, made.group) != 0
-                || ::fchmod(journal.fd(), made.mode) != 0) {
-                out.flush();
-                err << walk.pathOf(parts) << QStringLiteral(": 作れません（%1）\n").arg(sharedfile::errorText(errno));
-                return DataErrors;
-            }
+        if (dryRun)
+            continue;
+        const File results = walk.open(resultsParts, true);
+        const File file(results.isOpen() ? ::openat(results.fd(), native(name).constData(),
+                                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                         : -1);
+        if (!file.isOpen() || ::fchown(file.fd(), made.owner, made.group) != 0 || ::fchmod(file.fd(), made.mode) != 0) {
+            out.flush();
+            err << walk.pathOf(parts) << QStringLiteral(": 作れません（%1）\n").arg(sharedfile::errorText(errno));
+            return DataErrors;
         }
     }
     if (changes == 0)
@@ -307,16 +343,30 @@ int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err)
     else if (dryRun)
         out << QStringLiteral("--dry-run のため何も変えていません。\n");
 
-    // The check's verdict for the accounts of each group.
+    // The numbers are what the files keep: every PC must give them the same names.
+    out << QStringLiteral("グループ: 生徒 %1（番号 %2）、先生 %3（番号 %4）。どのパソコンでも同じ番号にしてください\n")
+               .arg(groupName(groups.students))
+               .arg(groups.students)
+               .arg(groupName(groups.teachers))
+               .arg(groups.teachers);
+
+    // The check's verdict for the accounts of each group, which ends the run.
+    bool clean = true;
     for (const gid_t g : {groups.students, groups.teachers}) {
         out << QStringLiteral("== check --as-group %1\n").arg(groupName(g));
         Options check = o;
         check.appFolder = paths.appFolder;
         check.args = QStringList{QStringLiteral("--as-group"), QString::number(g)};
+        QString summary;
+        QTextStream summaryStream(&summary);
         out.flush();
-        cmdCheck(check, out, err);
+        clean = cmdCheck(check, out, summaryStream) == Ok && clean;
+        summaryStream.flush();
+        out << summary;
     }
-    return Ok;
+    out << (clean ? QStringLiteral("check はエラーを見つけませんでした。\n")
+                  : QStringLiteral("check がエラーを見つけました。上の一覧を確かめてください。\n"));
+    return clean ? Ok : DataErrors;
 }
 
 } // namespace kz::tool

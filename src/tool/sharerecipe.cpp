@@ -1,5 +1,8 @@
 #include "tool/sharerecipe.h"
 
+#include "config/configuration.h"
+#include "results/recordedit.h"
+
 #include <QStringList>
 #include <sys/stat.h>
 
@@ -11,14 +14,6 @@ constexpr mode_t kSetIds = S_ISUID | S_ISGID;
 Ownership folder(gid_t group, mode_t mode, mode_t current)
 {
     return {0, group, mode | (current & kSetIds & ~mode)};
-}
-
-bool isResultsOrJournal(const QString& fileName)
-{
-    const QString prefix = QStringLiteral("成績累積データ");
-    const QString suffix = QStringLiteral(".dat");
-    return fileName.size() >= prefix.size() + suffix.size() && fileName.startsWith(prefix)
-           && fileName.endsWith(suffix);
 }
 
 QString owned(const Ownership& o, QString (*groupName)(gid_t))
@@ -50,17 +45,22 @@ Ownership recipeFor(ShareRole role, const QString& fileName, mode_t current, con
     case ShareRole::CatalogueFile:
         return {0, groups.teachers, 0664};
     case ShareRole::ResultsFile:
-        return {0, isResultsOrJournal(fileName) ? groups.students : groups.teachers, 0664};
+        return {0, AppPaths::isResultsFileName(fileName) ? groups.students : groups.teachers, 0664};
     }
     return {};
 }
 
 QString journalName()
 {
-    return QStringLiteral("成績累積データtemp.dat");
+    return rewriteFileName();
 }
 
 Ownership journalOwnership(const ShareGroups& groups)
+{
+    return {0, groups.teachers, 0664};
+}
+
+Ownership resultsFileOwnership(const ShareGroups& groups)
 {
     return {0, groups.students, 0664};
 }

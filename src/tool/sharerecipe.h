@@ -6,8 +6,10 @@
 // The recipe: the programs, the passcode and the path file are root's alone (folders 0755, files
 // 0755 when executable, else 0644); the data root and the catalogue's folder belong to the
 // teachers' group (folders 2775, so that new files take the group; files 0664); the results
-// folder too (2775), with its files the teachers' (0664) except the results files and the
-// rewrite journal "成績累積データ*.dat", which every account of the students' group writes (0664).
+// folder too (2775), with its files the teachers' (0664) except the results files
+// "成績累積データN.dat", which every account of the students' group writes (0664). The rewrite
+// journal "成績累積データtemp.dat" is the teachers' like the change logs: the programs follow it
+// only when no account that may not correct can write it (journaltrust.h).
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,8 @@ Ownership recipeFor(ShareRole role, const QString& fileName, mode_t current, con
 // The rewrite journal of the results folder, made empty with this when it is missing.
 QString journalName();
 Ownership journalOwnership(const ShareGroups& groups);
+// A results file of a content of the catalogue, made empty with this when it is missing.
+Ownership resultsFileOwnership(const ShareGroups& groups);
 
 // What is to change on one folder or file: nothing when both are empty.
 struct ShareChange {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,12 @@ const Plant kPlants[] = {
          ASSERT_EQ(::mkfifo(nativePath(t.path(n)).constData(), 0666), 0);
      }},
     {"directory", Kind::Folder, [](const TestTree& t, const QString& n, const QString&) { t.makeFolder(n); }},
+    // Put where everyone may name things, as a file that not everyone may write: a second name
+    // that turns a write against it. (In a folder only the file's writers may write, a second
+    // name gives nobody anything and the file is used.)
     {"hard_link_to_a_file_outside", Kind::HardLinked,
      [](const TestTree& t, const QString& n, const QString& o) {
+         ASSERT_EQ(::chmod(nativePath(QFileInfo(t.path(n)).absolutePath()).constData(), 0777), 0);
          ASSERT_EQ(::link(nativePath(o).constData(), nativePath(t.path(n)).constData()), 0);
      }},
 };

@@ -118,7 +118,7 @@ TEST(AccountsOfTheFoldersGroup, append_to_and_correct_files_any_one_of_them_made
 }
 
 
-TEST(AccountsOfTheFoldersGroup, a_results_file_a_teacher_makes_in_the_teachers_folder_takes_the_journals_group)
+TEST(AccountsOfTheFoldersGroup, a_results_file_a_teacher_makes_in_the_teachers_folder_takes_the_other_results_files_group)
 {
     if (!test::canSwitchAccounts())
         GTEST_SKIP() << "needs root to act as other accounts";
@@ -127,13 +127,18 @@ TEST(AccountsOfTheFoldersGroup, a_results_file_a_teacher_makes_in_the_teachers_f
     ASSERT_EQ(::chmod(native(tree.root()).constData(), 0755), 0);
     tree.makeFolder(QStringLiteral("関連図"));
     const QString folder = tree.path(QStringLiteral("関連図"));
-    // The teachers' folder: students may not create files there; the journal is the class's.
+    // The teachers' folder, students may not create files there; the results files the
+    // administrator made are the class's, the journal is the teachers'.
     ASSERT_EQ(::chown(native(folder).constData(), 0, kTeachers), 0);
     ASSERT_EQ(::chmod(native(folder).constData(), 02775), 0);
-    const QString journal = folder + QStringLiteral("/成績累積データtemp.dat");
-    ASSERT_TRUE(QFile(journal).open(QIODevice::WriteOnly));
-    ASSERT_EQ(::chown(native(journal).constData(), 0, kClass), 0);
-    ASSERT_EQ(::chmod(native(journal).constData(), 0664), 0);
+    const auto make = [&](const QString& name, gid_t group) {
+        const QString path = folder + u'/' + name;
+        ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chown(native(path).constData(), 0, group), 0);
+        ASSERT_EQ(::chmod(native(path).constData(), 0664), 0);
+    };
+    make(QStringLiteral("成績累積データtemp.dat"), kTeachers);
+    make(QStringLiteral("成績累積データ1.dat"), kClass);
     const QString results = folder + QStringLiteral("/成績累積データ7.dat");
     const test::Account teacher{46205, 46205, {kClass, kTeachers}}, student{46206, 46206, {kClass}};
 

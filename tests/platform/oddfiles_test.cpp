@@ -238,8 +238,12 @@ const Plant kPlants[] = {
      }},
     {"fifo", [](const QString& n, const QString&) { ASSERT_EQ(::mkfifo(native(n).constData(), 0666), 0); }},
     {"directory", [](const QString& n, const QString&) { ASSERT_TRUE(QDir().mkpath(n)); }},
+    // Put where everyone may name things, as a file that not everyone may write.
     {"hard_link_to_a_file_outside",
-     [](const QString& n, const QString& o) { ASSERT_EQ(::link(native(o).constData(), native(n).constData()), 0); }},
+     [](const QString& n, const QString& o) {
+         ASSERT_EQ(::chmod(native(QFileInfo(n).absolutePath()).constData(), 0777), 0);
+         ASSERT_EQ(::link(native(o).constData(), native(n).constData()), 0);
+     }},
 };
 
 struct Case {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -159,17 +160,19 @@ TEST(JournalPatch, GivesTheNewContentFromTheFileItIsDueFor)
     EXPECT_TRUE(journal::preparedHeader(44, 88, 100, 0, kResults).isEmpty()); // a patch beyond the end
 }
 
-// A due patch never writes over a file too short to be the one it was made for (zeros would fill
-// the gap): the append that would finish it fails, and the file stays as it is.
+// A due patch that writes beyond the file it names (zeros would fill the gap) is no correction
+// of that file: it is set aside, never written, and the file is used as it is.
 TEST(JournalPatch, IsNeverWrittenOverAFileShorterThanItNeeds)
 {
     test::TestTree tree;
     const QString path = tree.writeBytes(kResults, records({1}));
-    tree.writeBytes(rewriteFileName(), patchJournal(88, records({3}), 132, kResults, true));
+    const QByteArray forged = patchJournal(88, records({3}), 132, kResults, true);
+    tree.writeBytes(rewriteFileName(), forged);
     PosixRecordStore store;
-    EXPECT_THROW(ResultsFile(store, path).append(rec(9)), DataError);
-    EXPECT_EQ(bytesOf(path), records({1}));
-    EXPECT_EQ(ResultsFile(store, path).readWindow(0).bytes, records({1}));
+    ResultsFile(store, path).append(rec(9));
+    EXPECT_EQ(bytesOf(path), records({1, 9}));
+    EXPECT_EQ(ResultsFile(store, path).readWindow(0).bytes, records({1, 9}));
+    EXPECT_EQ(bytesOf(tree.path(rewriteFileName())), forged);
 }
 
 TEST(JournalChecksum, IsTheSameHoweverThePatchIsCutIntoPieces)
@@ -223,6 +226,8 @@ TEST_P(DueJournal, IsFinishedByWhoeverTakesTheFileNext)
     const QString path = tree.writeBytes(kResults, torn);
     const QString journalPath = tree.writeBytes(
         rewriteFileName(), GetParam().patch ? patchJournal(44, records({3, 4}), 132, kResults, true) : due(next, kResults));
+    // The correction wrote its entry, marked unfinished, before the journal became due.
+    tree.writeBytes(auditLogName(kResults), test::unfinishedLog(kResults, kTeacher, old, next, GetParam().patch ? 44 : 0));
     PosixRecordStore store;
 
     QByteArray expected = next;
@@ -246,6 +251,14 @@ TEST_P(DueJournal, IsFinishedByWhoeverTakesTheFileNext)
     }
     EXPECT_EQ(bytesOf(path), expected);
     EXPECT_EQ(QFileInfo(journalPath).size(), 0);
+    // Finishing it is told in the change log, like the correction it finishes.
+    const std::vector<AuditEntry> log = RecordEditor(store, path).auditLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].state, AuditEntry::State::Done);
+    if (GetParam().actor != Actor::Rewrite) {
+        ASSERT_EQ(log[0].notes.size(), 1);
+        EXPECT_TRUE(log[0].notes[0].contains(QStringLiteral("途中で止まっていたのを"))) << log[0].notes[0].toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Actors, DueJournal,
@@ -296,6 +309,8 @@ TEST(DueJournalElsewhere, IsLeftForItsOwnFileAndNeverWrittenOverAnother)
     const QString one = tree.writeBytes(kResults, records({1, 2}));
     const QString two = tree.writeBytes(QStringLiteral("成績累積データ2.dat"), records({5, 6}));
     tree.writeBytes(rewriteFileName(), due(records({6}), QStringLiteral("成績累積データ2.dat")));
+    tree.writeBytes(QStringLiteral("成績累積データ2.dat.変更記録.txt"),
+                    test::unfinishedLog(QStringLiteral("成績累積データ2.dat"), kTeacher, records({5, 6}), records({6}), 0));
     PosixRecordStore store;
     ResultsFile(store, one).append(rec(9));
     EXPECT_EQ(bytesOf(one), records({1, 2, 9}));
@@ -303,13 +318,20 @@ TEST(DueJournalElsewhere, IsLeftForItsOwnFileAndNeverWrittenOverAnother)
     EXPECT_EQ(ResultsFile(store, two).readWindow(0).bytes, records({6}));
     EXPECT_EQ(QFileInfo(tree.path(rewriteFileName())).size(), 0);
 
-    // A journal naming something that is no results file is never written anywhere: it is kept
-    // aside for a person to look at.
+    // A journal naming something that is no results file is never written anywhere, nor copied:
+    // it is set aside as it is, with a word on what to do.
     tree.writeBytes(QStringLiteral("タイム回数データ1.txt"), QByteArray("table"));
-    tree.writeBytes(rewriteFileName(), due(QByteArray("evil"), QStringLiteral("タイム回数データ1.txt")));
-    const LeftoverOutcome left = settleRewriteLeftover(store, tree.root(), kTeacher);
-    EXPECT_FALSE(left.keptAs.isEmpty());
+    const QByteArray evil = due(QByteArray("evil"), QStringLiteral("タイム回数データ1.txt"));
+    tree.writeBytes(rewriteFileName(), evil);
+    try {
+        settleRewriteLeftover(store, tree.root(), kTeacher);
+        ADD_FAILURE() << "a journal for a level table was taken";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("kanrenzu-tool journal"))) << e.text().toStdString();
+    }
     EXPECT_EQ(bytesOf(tree.path(QStringLiteral("タイム回数データ1.txt"))), QByteArray("table"));
+    EXPECT_EQ(bytesOf(tree.path(rewriteFileName())), evil);
+    EXPECT_EQ(QDir(tree.root()).entryList({QStringLiteral("*.残り*")}, QDir::Files), QStringList{});
 }
 
 // Odd objects planted under the journal's name: a correction is refused with the name in its
@@ -359,8 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         PlantCase{"Fifo", [](const QString& j, const QString&) { ASSERT_EQ(::mkfifo(QFile::encodeName(j).constData(), 0666), 0); }},
         PlantCase{"Folder", [](const QString& j, const QString&) { ASSERT_EQ(::mkdir(QFile::encodeName(j).constData(), 0777), 0); }},
+        // Where everyone may name things, as a file not everyone may write.
         PlantCase{"HardLinkToAFileOutside",
                   [](const QString& j, const QString& o) {
+                      ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(j).absolutePath()).constData(), 0777), 0);
                       ASSERT_EQ(::link(QFile::encodeName(o).constData(), QFile::encodeName(j).constData()), 0);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -469,6 +493,7 @@ TEST(DueJournal, IsLeftAloneByAProgramThatMayNotWriteIt)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
     const QString journalPath = tree.writeBytes(rewriteFileName(), due(next, kResults));
     ASSERT_EQ(::chmod(QFile::encodeName(journalPath).constData(), 0644), 0);
+    tree.writeBytes(auditLogName(kResults), test::unfinishedLog(kResults, kTeacher, old, next, 0));
 
     EXPECT_EQ(runChild(student, [&] {
                   PosixRecordStore store;

@@ -7,6 +7,7 @@
 #include "results/recordedit.h"
 #include "worksheet/cataloguefile.h"
 #include "accounts.h"
+#include "readmeschool.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,8 @@
 namespace kz {
 namespace {
 
-constexpr gid_t kStudents = 7900;
-constexpr gid_t kTeachers = 7901;
-const test::Account kStudent{7910, kStudents, {kStudents}};
-const test::Account kTeacher{7920, kTeachers, {kStudents, kTeachers}};
+const test::Account& kStudent = test::kTaro;
+const test::Account& kTeacher = test::kSatoSensei;
 const EditAuthor kAuthor{QStringLiteral("kyoushitsu-2"), QDateTime(QDate(2026, 12, 13), QTime(8, 0))};
 const QDateTime kNow(QDate(2026, 12, 12), QTime(9, 0));
 
@@ -79,38 +78,22 @@ protected:
         if (!test::canSwitchAccounts())
             GTEST_SKIP() << "needs root to act as students and teachers";
         ASSERT_FALSE(sourceDir().isEmpty());
-        ASSERT_EQ(::chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
-        // A school's tree: the path file, the program folder and the shared data (a level
-        // table, the catalogue and a worksheet of the demonstration tree).
-        tree.writeText(QStringLiteral("juku/パスデータ.txt"), QStringLiteral("\"%1juku/共有/\",2,3,4,5,6,7,8,9,10\n").arg(tree.root()));
-        for (const QString& name : {QStringLiteral("関連図/タイム回数データ3.txt"), QStringLiteral("関連図/data/関連図目次.txt"),
-                                    QStringLiteral("関連図/data/12345-0003日本の七地方.txt")}) {
-            QFile demo(sourceDir() + QStringLiteral("/demo/tree/共有/") + name);
-            ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << name.toStdString();
-            tree.writeText(QStringLiteral("juku/共有/") + name, QString::fromUtf8(demo.readAll()));
-        }
-        tree.writeBytes(QStringLiteral("juku/関連図/kanrenzu"), QByteArray("#!/bin/sh\n"));
-        tree.writeBytes(QStringLiteral("juku/関連図/kanrenzu-tool"), QByteArray("#!/bin/sh\n"));
-        ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QStringLiteral("juku/関連図/kanrenzu"))).constData(), 0755), 0);
-        tree.writeBytes(QStringLiteral("juku/関連図/先生パスコード.txt"), QByteArray("$argon2id$v=19$...\n"));
         QByteArray records;
         for (int i = 1; i <= 3; ++i)
             records += rec(i).encode();
         tree.writeBytes(QStringLiteral("juku/共有/関連図/成績累積データ3.dat"), records);
-        tree.writeBytes(QStringLiteral("juku/共有/関連図/成績累積データ3.dat.変更記録.txt"),
-                        auditLogHeader(QStringLiteral("成績累積データ3.dat")));
 
         QProcess tool;
-        tool.start(QStringLiteral(KZ_TOOL_PATH),
-                   {QStringLiteral("setup-share"), tree.path(QStringLiteral("juku")), QStringLiteral("--students"),
-                    QString::number(kStudents), QStringLiteral("--teachers"), QString::number(kTeachers)});
+        tool.start(QStringLiteral(KZ_TOOL_PATH), school.setupShareArguments());
         ASSERT_TRUE(tool.waitForFinished(20000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString()
+                                      << tool.readAllStandardError().toStdString();
     }
 
     QString results(const QString& name) const { return tree.path(QStringLiteral("juku/共有/関連図/") + name); }
 
-    test::TestTree tree;
+    test::ReadmeSchool school;
+    test::TestTree& tree = school.tree;
 };
 
 TEST_F(SchoolPermissions, AStudentsShellCanNeitherDeleteNorReplaceTheSchoolsFiles)
@@ -137,8 +120,8 @@ TEST_F(SchoolPermissions, AStudentsShellCanNeitherDeleteNorReplaceTheSchoolsFile
         EXPECT_FALSE(shellSucceeds(kStudent, QStringLiteral("echo x > %1.new && mv -f %1.new %1").arg(q))) << "replaced";
         EXPECT_EQ(bytesOf(path), before);
     }
-    // The results files and the journal: the students' group writes them, but nobody of it can
-    // delete or rename them.
+    // The results files: the students' group writes them, but nobody of it can delete or rename
+    // them. The journal is the teachers': a student can neither write nor remove it.
     for (const QString& name : {QStringLiteral("成績累積データ3.dat"), rewriteFileName()}) {
         SCOPED_TRACE(name.toStdString());
         const QString q = quoted(results(name));
@@ -146,6 +129,8 @@ TEST_F(SchoolPermissions, AStudentsShellCanNeitherDeleteNorReplaceTheSchoolsFile
         EXPECT_FALSE(shellSucceeds(kStudent, QStringLiteral("mv %1 %1.x").arg(q))) << "renamed";
         EXPECT_TRUE(QFile::exists(results(name)));
     }
+    EXPECT_TRUE(shellSucceeds(kStudent, QStringLiteral("cat %1 > /dev/null").arg(quoted(results(rewriteFileName())))));
+    EXPECT_FALSE(shellSucceeds(kStudent, QStringLiteral("echo x >> %1").arg(quoted(results(rewriteFileName())))));
     // Nor the folders that hold them, nor a new file beside them.
     EXPECT_FALSE(shellSucceeds(kStudent, QStringLiteral("mv %1 %1.x").arg(quoted(tree.path(QStringLiteral("juku/共有/関連図"))))));
     EXPECT_FALSE(shellSucceeds(kStudent, QStringLiteral("mv %1 %1.x").arg(quoted(tree.path(QStringLiteral("juku/関連図"))))));

@@ -41,7 +41,7 @@ TEST(ShareRecipe, givesEachRoleItsOwnerGroupAndMode)
         {"a level table", ShareRole::ResultsFile, "タイム回数データ3.txt", 0600, {0, 7901, 0664}},
         {"a change log", ShareRole::ResultsFile, "成績累積データ3.dat.変更記録.txt", 0600, {0, 7901, 0664}},
         {"a results file", ShareRole::ResultsFile, "成績累積データ3.dat", 0644, {0, 7900, 0664}},
-        {"the rewrite journal", ShareRole::ResultsFile, "成績累積データtemp.dat", 0644, {0, 7900, 0664}},
+        {"the rewrite journal is the teachers'", ShareRole::ResultsFile, "成績累積データtemp.dat", 0644, {0, 7901, 0664}},
         {"a results file's backup", ShareRole::ResultsFile, "成績累積データ3.dat.bak", 0644, {0, 7901, 0664}},
     };
     for (const Case& c : cases)
@@ -60,7 +60,7 @@ TEST(ShareRecipe, tellsOnlyWhatDiffersOwnerFirst)
               QStringList{QStringLiteral("chown root:kz-students /s/b")});
     EXPECT_EQ(kz::tool::changeLines(QStringLiteral("/s/c"), kz::tool::changeFrom({0, 7900, 02664}, wanted), named),
               QStringList{QStringLiteral("chmod 0664 /s/c")});
-    EXPECT_EQ(kz::tool::createLine(QStringLiteral("/s/j"), kz::tool::journalOwnership(kGroups), named),
+    EXPECT_EQ(kz::tool::createLine(QStringLiteral("/s/j"), kz::tool::resultsFileOwnership(kGroups), named),
               QStringLiteral("create 0664 root:kz-students /s/j"));
 }
 
