@@ -326,8 +326,12 @@ std::vector<Problem> checkShareLayout(const AppPaths& paths, int contents, std::
         else if (name.startsWith(QStringLiteral("タイム回数データ")) && name.endsWith(QStringLiteral(".txt")))
             judge.teachersWrite(path, *st, QStringLiteral("合格タイムのデータ"), QStringLiteral("合格タイムを保存できません"));
     }
+    // A missing results file is made by the first attempt, unless those who record may not make
+    // files in the folder.
+    const bool recordersMake = mayPlant(roles.recorders, *folder);
     for (int c = 1; c <= contents; ++c)
-        if (!hasResults[size_t(c)] && sharedfile::look(paths.resultsFile(c)).kind == sharedfile::Kind::Missing)
+        if (!recordersMake && !hasResults[size_t(c)]
+            && sharedfile::look(paths.resultsFile(c)).kind == sharedfile::Kind::Missing)
             out.push_back(Problem::warning(
                 paths.resultsFile(c), {},
                 QStringLiteral("目次の内容 %1 の成績ファイルがありません。生徒はこのフォルダにファイルを作れないため、"
@@ -340,7 +344,9 @@ std::vector<Problem> checkShareLayout(const AppPaths& paths, int contents, std::
     // The journal: the teachers' file.
     const QString journalPath = dir.filePath(rewriteFileName());
     const sharedfile::Look journal = sharedfile::look(journalPath);
-    if (journal.kind == sharedfile::Kind::Missing) {
+    // Missing, it is made by the first correction; in a folder a group shares, the administrator
+    // makes it the teachers' beforehand.
+    if (journal.kind == sharedfile::Kind::Missing && roles.teachers.groupIncluded) {
         out.push_back(Problem::warning(
             journalPath, {},
             QStringLiteral("ありません。先生の最初の成績の書き換えが作りますが、setup-share で先生のグループの"

@@ -364,9 +364,10 @@ int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err)
         summaryStream.flush();
         out << summary;
     }
+    // Its own work done, setup-share succeeds; what check found is its last word.
     out << (clean ? QStringLiteral("check はエラーを見つけませんでした。\n")
                   : QStringLiteral("check がエラーを見つけました。上の一覧を確かめてください。\n"));
-    return clean ? Ok : DataErrors;
+    return Ok;
 }
 
 } // namespace kz::tool

@@ -79,8 +79,9 @@ TEST_F(CheckForTheStudents, run_as_root_reports_the_files_the_other_students_can
         const QString line = QStringLiteral("error\t関連図/") + QString::fromUtf8(name);
         EXPECT_TRUE(r.out.contains(line)) << name << "\n" << r.out.toStdString();
     }
-    EXPECT_TRUE(r.out.contains(QStringLiteral("グループ「47101」のアカウントとして判定"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("空）"))) << "the empty leftover is named as empty";
+    EXPECT_TRUE(r.out.contains(QStringLiteral("グループ「47101」）が書き込めません"))) << r.out.toStdString();
+    // A journal one student owns may not be used for corrections, even empty.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("成績の書き換えに使えません"))) << r.out.toStdString();
 }
 
 TEST_F(CheckForTheStudents, files_of_the_folders_group_that_it_may_write_are_no_problem)
@@ -95,8 +96,8 @@ TEST_F(CheckForTheStudents, as_another_group_judges_the_folder_and_files_for_tha
 {
     madeByOneStudent(QStringLiteral("成績累積データ1.dat"), QByteArray(44, ' '), 0664);
     const ToolRun r = runCheck(t.appFolder(), {QStringLiteral("--as-group"), QStringLiteral("47102")});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("成績ファイルのフォルダに書き込めません（グループ「47102」"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("error\t関連図/成績累積データ1.dat\t"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("生徒（グループ「47102」）が書き込めません"))) << r.out.toStdString();
 
     const ToolRun wrong = runCheck(t.appFolder(), {QStringLiteral("--as-group"), QStringLiteral("no such group here")});
     EXPECT_EQ(wrong.code, 2);
@@ -124,7 +125,7 @@ TEST(CheckOddFiles, lists_every_link_pipe_folder_and_hard_link_under_the_program
         {"関連図/成績累積データ1.dat\t", "名前付きパイプ"},
         {"関連図/成績累積データtemp.dat\t", "シンボリックリンク"},
         {"関連図/成績累積データ1.dat.変更記録.txt\t", "フォルダです"},
-        {"関連図/タイム回数データ1.txt\t", "ハードリンク"},
+
         {"関連図/data/関連図目次.lock\t", "シンボリックリンク"},
     };
     for (const auto& e : expected) {
@@ -134,6 +135,11 @@ TEST(CheckOddFiles, lists_every_link_pipe_folder_and_hard_link_under_the_program
         EXPECT_TRUE(r.out.mid(at, r.out.indexOf(u'\n', at) - at).contains(QString::fromUtf8(e.said))) << e.name;
     }
     EXPECT_TRUE(r.out.contains(QStringLiteral("warning\t関連図/data/関連図目次.txt.書き込み中-1a2b\t"))) << r.out.toStdString();
+    // A second name of a file in a folder only its writers may name things in is harmless: told,
+    // and the shared file is not to be removed.
+    const qsizetype linked = r.out.indexOf(QStringLiteral("notice\t関連図/タイム回数データ1.txt\t"));
+    ASSERT_GE(linked, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.mid(linked, r.out.indexOf(u'\n', linked) - linked).contains(QStringLiteral("消さないでください")));
     EXPECT_EQ(t.tree.readBytes(QStringLiteral("outside.txt")), QByteArray("keep"));
     EXPECT_FALSE(QFile::exists(results + QStringLiteral("data/nowhere")));
     EXPECT_EQ(r.code, 1);

@@ -173,9 +173,10 @@ TEST(ToolDataCommands, CheckTellsOfARewriteCutShortAndOfLeftoversKeptAside)
     const ToolRun r = runTool({QStringLiteral("check")});
     QFile::remove(temp);
     QFile::remove(kept);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("warning\t成績累積データtemp.dat\t\t成績データの書き換えが途中で止まった")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("warning\t関連図/成績累積データtemp.dat\t\t書き換えの途中で止まった")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("成績累積データtemp.dat.残り1.bin\t\t書き換えが途中で止まった")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("kanrenzu-tool journal --finish"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("関連図/成績累積データtemp.dat.残り1.bin\t\t書き換えが途中で止まった")))
         << r.out.toStdString();
 }
 

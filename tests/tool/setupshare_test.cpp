@@ -126,7 +126,7 @@ TEST_F(SetupShare, givesEveryFolderAndFileTheRecipesOwnerGroupAndMode)
         {QStringLiteral("juku/共有/関連図/タイム回数データ3.txt"), {0, kTeachers, 0664}},
         {QStringLiteral("juku/共有/関連図/成績累積データ3.dat"), {0, kStudents, 0664}},
         {QStringLiteral("juku/共有/関連図/成績累積データ3.dat.変更記録.txt"), {0, kTeachers, 0664}},
-        {QStringLiteral("juku/共有/関連図/成績累積データtemp.dat"), {0, kStudents, 0664}},
+        {QStringLiteral("juku/共有/関連図/成績累積データtemp.dat"), {0, kTeachers, 0664}},
         {QStringLiteral("juku/共有/関連図/古いもの"), {kSomeone, kSomeone, 0700}},
         {QStringLiteral("juku/共有/関連図/古いもの/x.txt"), someone},
         {QStringLiteral("juku/共有/関連図/data"), {0, kTeachers, 02775}},
@@ -142,11 +142,11 @@ TEST_F(SetupShare, givesEveryFolderAndFileTheRecipesOwnerGroupAndMode)
     EXPECT_EQ(QFile(tree.path(QStringLiteral("juku/共有/関連図/成績累積データtemp.dat"))).size(), 0);
     // One line for each step, naming the path; the check judged for both groups after them.
     const QString results = tree.path(QStringLiteral("juku/共有/関連図/"));
-    EXPECT_TRUE(changes(r).contains(QStringLiteral("chown root:7900 %1成績累積データ3.dat").arg(results)));
+    EXPECT_TRUE(changes(r).contains(QStringLiteral("chown root:kz-students %1成績累積データ3.dat").arg(results)));
     EXPECT_TRUE(changes(r).contains(QStringLiteral("chmod 0664 %1成績累積データ3.dat").arg(results)));
-    EXPECT_TRUE(changes(r).contains(QStringLiteral("create 0664 root:7900 %1成績累積データtemp.dat").arg(results)));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("== check --as-group 7900\n")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("== check --as-group 7901\n")));
+    EXPECT_TRUE(changes(r).contains(QStringLiteral("create 0664 root:kz-teachers %1成績累積データtemp.dat").arg(results)));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("== check --as-group kz-students\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("== check --as-group kz-teachers\n")));
 }
 
 TEST_F(SetupShare, dryRunPrintsTheSameChangesAndMakesNone)

@@ -258,20 +258,30 @@ TEST(ToolCheck, warnsOfWhatEveryoneMayWriteAndOfAnOldPasscodeFileInTheSharedData
     const ToolRun r = runTool({QStringLiteral("check")}, t.appFolder());
     ::chmod(QFile::encodeName(t.appFolder()).constData(), 0755);
     const auto has = [&](const QString& text) { return r.out.contains(text); };
-    EXPECT_TRUE(has(QStringLiteral("プログラムのフォルダをだれでも書き換えられます"))) << r.out.toStdString();
-    EXPECT_TRUE(has(QStringLiteral("先生パスコード.txt\t\tだれでも書き換えられます"))) << r.out.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("プログラムのフォルダを、持ち主のほかにだれでも書き換えられます"))) << r.out.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("先生パスコード.txt\t\t先生パスコードのファイルを、持ち主のほかにだれでも書き換えられます")))
+        << r.out.toStdString();
     EXPECT_TRUE(has(QStringLiteral("共有データのフォルダにある先生パスコードのファイルは使われません"))) << r.out.toStdString();
     EXPECT_TRUE(r.err.endsWith(QStringLiteral("件が見つかりました。\n"))) << r.err.toStdString();
 }
 
-TEST(ToolCheck, reportsAResultsFolderThatCannotBeWritten)
+TEST(ToolCheck, reportsAResultsFolderThatTheAccountsWhichRecordCannotReach)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folders to a group";
     kz::test::AppTree t;
-    ::chmod(QFile::encodeName(t.programData()).constData(), 0555);
+    // The results folder and its file are the group's, but the data root lets only its owner in.
+    ASSERT_EQ(::chown(QFile::encodeName(t.programData()).constData(), 0, 47101), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(t.programData()).constData(), 02775), 0);
+    const QString results = t.tree.writeBytes(QStringLiteral("共有/関連図/成績累積データ1.dat"), QByteArray(44, ' '));
+    ASSERT_EQ(::chown(QFile::encodeName(results).constData(), 0, 47101), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(results).constData(), 0664), 0);
+    const QString root = t.tree.path(QStringLiteral("共有"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0700), 0);
     const ToolRun r = runTool({QStringLiteral("check")}, t.appFolder());
-    ::chmod(QFile::encodeName(t.programData()).constData(), 0755);
+    ::chmod(QFile::encodeName(root).constData(), 0755);
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("成績ファイルのフォルダに書き込めません"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("このフォルダを通れないため、成績ファイルに届きません"))) << r.out.toStdString();
 }
 
 TEST(ToolWaiting, aCommandWaitingForAnotherPcsLockSaysSoAfterASecond)
