@@ -21,6 +21,61 @@ QString entryPlace(int entry, const QString& lines)
     return QStringLiteral("%1番目の生徒（%2）").arg(entry).arg(lines);
 }
 
+// 「山田太郎」（3番目の生徒、3行目）, with 、一覧に出さない for an entry not listed. Each text is
+// put in by one call, so that a "%1" in a name stays as it is.
+QString sharingEntryText(const SharedStudentNumber::Entry& e)
+{
+    return QStringLiteral("「%1」（%2番目の生徒、%3%4）")
+        .arg(e.name, QString::number(e.entry), e.lines,
+             e.listed ? QString() : QStringLiteral("、一覧に出さない"));
+}
+
+Problem sharedNumberWarning(const QString& file, const SharedStudentNumber& shared)
+{
+    QStringList carriers;
+    for (const SharedStudentNumber::Entry& e : shared.entries)
+        carriers << sharingEntryText(e);
+    const QString last = carriers.takeLast();
+    const size_t count = shared.entries.size();
+    return Problem::warning(
+        file, QStringLiteral("生徒番号 %1").arg(shared.studentNumber),
+        QStringLiteral("%1と%2の%3人に同じ番号が付いています。この番号の名前と学年には%4の「%5」を使うため、"
+                       "一覧でこの番号の名前を選ぶと「%5」として開き、成績もこの番号の1人分として記録されます。"
+                       "どの生徒にも自分だけの番号が付くよう、新名簿.txt を直してください")
+            .arg(carriers.join(u'、'), last, QString::number(count),
+                 count == 2 ? QStringLiteral("後") : QStringLiteral("最後"), shared.entries.back().name));
+}
+
+// The numbers that two or more of `placed` (every entry in the lookups, in file order) carry.
+std::vector<SharedStudentNumber> sharedNumbersOf(
+    const std::vector<std::pair<int, SharedStudentNumber::Entry>>& placed)
+{
+    std::vector<int> carried(kMaxStudent + 1, 0);
+    for (const auto& [number, entry] : placed)
+        ++carried[number];
+    std::vector<int> at(kMaxStudent + 1, -1); // a number's place in the result
+    std::vector<SharedStudentNumber> shared;
+    for (const auto& [number, entry] : placed) {
+        if (carried[number] < 2)
+            continue;
+        if (at[number] < 0) {
+            at[number] = int(shared.size());
+            shared.push_back({number, {}});
+        }
+        shared[at[number]].entries.push_back(entry);
+    }
+    return shared;
+}
+
+std::vector<Problem> problemsOf(const std::vector<Problem>& problems, Problem::Severity severity)
+{
+    std::vector<Problem> some;
+    for (const Problem& p : problems)
+        if (p.severity == severity)
+            some.push_back(p);
+    return some;
+}
+
 } // namespace
 
 int schoolYear(const QDate& today, int schoolYearStartMonth)
@@ -113,6 +168,34 @@ int Roster::gradeOf(int studentNumber) const
     return gradeNumber(schoolYear, rosterCohortYear(studentNumber));
 }
 
+std::vector<Problem> Roster::skippedEntries() const
+{
+    return problemsOf(problems, Problem::Severity::Error);
+}
+
+std::vector<Problem> Roster::sharedNumberWarnings() const
+{
+    return problemsOf(problems, Problem::Severity::Warning);
+}
+
+QString RosterNotices::takeSkippedEntries(const Roster& roster)
+{
+    const QString lines = m_skipped.take(roster.skippedEntries());
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("名簿の一部の生徒を読めなかったため、名前の一覧に出していません。"
+                          "先生に知らせてください。\n\n")
+           + lines;
+}
+
+QString RosterNotices::takeSharedNumbers(const Roster& roster)
+{
+    const QString lines = m_shared.take(roster.sharedNumberWarnings());
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("名簿に、ほかの生徒と同じ生徒番号の付いた生徒がいます。\n\n") + lines;
+}
+
 Roster readRoster(const QString& rosterFile, const CommonData& common, const QDate& today,
                   const Roster* previous)
 {
@@ -125,6 +208,7 @@ Roster readRoster(const QString& rosterFile, const CommonData& common, const QDa
     RecordReader records(in, kValuesPerEntry);
     LineRecord record;
     int entryNumber = 0;
+    std::vector<std::pair<int, SharedStudentNumber::Entry>> placed;
     while (records.next(record)) {
         ++entryNumber;
         const QString place = entryPlace(entryNumber, record.lines());
@@ -190,9 +274,13 @@ Roster readRoster(const QString& rosterFile, const CommonData& common, const QDa
         const QString label = fullWidthGradeLabel(gradeNumber(roster.schoolYear, e.cohortYear));
         if (!label.isEmpty())
             roster.gradeLabels[n] = label;
+        placed.push_back({n, {entryNumber, record.lines(), e.studentName.trimmed(), e.status == 0}});
         if (e.status == 0)
             roster.listed.append(e);
     }
+    roster.sharedNumbers = sharedNumbersOf(placed);
+    for (const SharedStudentNumber& shared : roster.sharedNumbers)
+        roster.problems.push_back(sharedNumberWarning(in.fileName(), shared));
     return roster;
 }
 

@@ -42,14 +42,36 @@ bool gradePassesFilter(int grade, const QString& filter);
 // The twelve items of the grade filter in their order.
 QStringList gradeFilterItems();
 
+// A student number that two or more entries of the file carry, listed or not. Every listed one
+// stays in the list; the lookups of the number hold the values of the last one, so that each of
+// them opens as the last and their results are recorded under one number.
+struct SharedStudentNumber {
+    struct Entry {
+        int entry = 0;        // its place among the file's entries, from 1
+        QString lines;        // "5行目"
+        QString name;         // trimmed
+        bool listed = false;
+    };
+    int studentNumber = 0;
+    std::vector<Entry> entries; // in file order: the last one fills the lookups
+};
+
 class Roster {
 public:
     // Listed entries in file order: slot 1 is listed[0].
     QVector<RosterEntry> listed;
     int schoolYear = 0;
-    // Entries that could not be placed (a number outside 1-5000, more than 5000 listed):
-    // skipped and reported here.
+    // Every problem of the file, for a report: errors for the entries that could not be placed (a
+    // number outside 1-5000, more than 5000 listed), which are skipped; then a warning for each
+    // number of `sharedNumbers`.
     std::vector<Problem> problems;
+    // The numbers that two or more placed entries carry, in the order of their first entries.
+    std::vector<SharedStudentNumber> sharedNumbers;
+
+    // The errors of `problems`: the entries skipped, whom the name list lacks.
+    std::vector<Problem> skippedEntries() const;
+    // The warnings of `problems`: the shared numbers, one each.
+    std::vector<Problem> sharedNumberWarnings() const;
 
     QString rosterName(int studentNumber) const;       // 20 characters; empty when unknown
     int rosterCohortYear(int studentNumber) const;
@@ -63,8 +85,24 @@ public:
     std::array<QString, kMaxStudent + 1> gradeLabels{};
 };
 
+// What the selection screen tells of a roster's problems, each set of them once: the entries
+// skipped to whoever chooses a name (a student may look for his name in vain), the shared numbers
+// to a teacher signed in alone (they name other students, and only a teacher can fix the file).
+class RosterNotices {
+public:
+    // The text of a notice, empty when there is nothing new to tell.
+    QString takeSkippedEntries(const Roster& roster);
+    QString takeSharedNumbers(const Roster& roster);
+
+private:
+    ProblemNotices m_skipped;
+    ProblemNotices m_shared;
+};
+
 // Reads the roster. `previous`, when given, supplies the full-width labels that the rules leave
-// unchanged for grades without one. Throws DataError for a missing or unreadable file.
+// unchanged for grades without one. Entries that share a student number are read as the rules
+// say (each listed one listed, the last one's values in the lookups) and reported. Throws
+// DataError for a missing or unreadable file.
 Roster readRoster(const QString& rosterFile, const CommonData& common, const QDate& today,
                   const Roster* previous = nullptr);
 

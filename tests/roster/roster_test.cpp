@@ -188,10 +188,13 @@ TEST(ReadRoster, takesAtMostFiveThousandListedStudents)
     text += rosterEntry(18, 2016, QStringLiteral("未掲載"), 1); // not listed: still fits the lookups
     const Roster r = readRoster(test::writeRoster(tree, text), common(), kMay2026);
     EXPECT_EQ(r.listed.size(), 5000);
-    ASSERT_EQ(r.problems.size(), 1u);
-    EXPECT_EQ(r.problems[0].where, QStringLiteral("5001番目の生徒（5001行目）"));
+    ASSERT_EQ(r.skippedEntries().size(), 1u);
+    EXPECT_EQ(r.skippedEntries()[0].where, QStringLiteral("5001番目の生徒（5001行目）"));
     EXPECT_EQ(r.rosterCohortYear(17), 2015); // the skipped entry changed nothing
     EXPECT_EQ(r.rosterCohortYear(18), 2016);
+    // ... and shares no number; the one in the lookups shares 18.
+    ASSERT_EQ(r.sharedNumbers.size(), 1u);
+    EXPECT_EQ(r.sharedNumbers[0].studentNumber, 18);
 }
 
 struct FaultyLineCase {
@@ -256,6 +259,133 @@ TEST(ReadRoster, readsEntriesWrittenOneValueToALine)
     ASSERT_EQ(r.listed.size(), 2);
     EXPECT_EQ(r.listed[1].cohortYear, 2016);
     EXPECT_TRUE(r.problems.empty());
+}
+
+struct SharedNumberCase {
+    const char* name;
+    std::vector<std::pair<const char*, int>> twelves; // entries of number 12 (name, status), with 30 "佐藤" second
+    std::vector<int> places;                           // their places among the entries
+    std::vector<const char*> listed;                   // the names listed, in file order
+    const char* used;                                  // the name the lookups of 12 hold
+    std::vector<const char*> said;                     // parts of the warning
+};
+
+class SharedNumber : public testing::TestWithParam<SharedNumberCase> {};
+
+TEST_P(SharedNumber, isReadAsTheRulesSayAndWarnedOfOnceNamingEveryCarrier)
+{
+    const SharedNumberCase& c = GetParam();
+    QString text;
+    for (size_t i = 0; i < c.twelves.size(); ++i) {
+        text += rosterEntry(12, 2019, QString::fromUtf8(c.twelves[i].first), c.twelves[i].second);
+        if (i == 0)
+            text += rosterEntry(30, 2017, QStringLiteral("佐藤"));
+    }
+    test::TestTree tree;
+    const QString file = test::writeRoster(tree, text);
+    const Roster r = readRoster(file, common(), kMay2026);
+
+    QStringList listed;
+    for (const RosterEntry& e : r.listed)
+        listed << e.studentName.trimmed();
+    QStringList expectedListed;
+    for (const char* n : c.listed)
+        expectedListed << QString::fromUtf8(n);
+    EXPECT_EQ(listed, expectedListed);
+    EXPECT_EQ(r.rosterName(12).trimmed(), QString::fromUtf8(c.used));
+
+    ASSERT_EQ(r.sharedNumbers.size(), 1u);
+    EXPECT_EQ(r.sharedNumbers[0].studentNumber, 12);
+    std::vector<int> places;
+    for (const SharedStudentNumber::Entry& e : r.sharedNumbers[0].entries)
+        places.push_back(e.entry);
+    EXPECT_EQ(places, c.places);
+
+    ASSERT_EQ(r.problems.size(), 1u);
+    const Problem& p = r.problems[0];
+    EXPECT_EQ(p.severity, Problem::Severity::Warning);
+    EXPECT_EQ(p.file, file);
+    EXPECT_EQ(p.where, QStringLiteral("生徒番号 12"));
+    for (const char* part : c.said)
+        EXPECT_TRUE(p.message.contains(QString::fromUtf8(part))) << part << "\n" << p.text().toStdString();
+    EXPECT_TRUE(p.message.endsWith(QStringLiteral("新名簿.txt を直してください"))) << p.text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedNumber,
+    testing::Values(
+        SharedNumberCase{"listed and listed",
+                         {{"山田太郎", 0}, {"田中花子", 0}},
+                         {1, 3},
+                         {"山田太郎", "佐藤", "田中花子"},
+                         "田中花子",
+                         {"「山田太郎」（1番目の生徒、1行目）と「田中花子」（3番目の生徒、3行目）の2人",
+                          "後の「田中花子」を使う", "「田中花子」として開き"}},
+        SharedNumberCase{"listed and then not listed",
+                         {{"山田太郎", 0}, {"田中花子", 1}},
+                         {1, 3},
+                         {"山田太郎", "佐藤"},
+                         "田中花子",
+                         {"「田中花子」（3番目の生徒、3行目、一覧に出さない）", "後の「田中花子」"}},
+        SharedNumberCase{"not listed and then listed",
+                         {{"山田太郎", 1}, {"田中花子", 0}},
+                         {1, 3},
+                         {"佐藤", "田中花子"},
+                         "田中花子",
+                         {"「山田太郎」（1番目の生徒、1行目、一覧に出さない）と「田中花子」（3番目の生徒、3行目）"}},
+        // A "%1" in a name is a name, not a place for another value.
+        SharedNumberCase{"three entries",
+                         {{"山田太郎", 0}, {"林%1", 1}, {"田中花子", 0}},
+                         {1, 3, 4},
+                         {"山田太郎", "佐藤", "田中花子"},
+                         "田中花子",
+                         {"「山田太郎」（1番目の生徒、1行目）、「林%1」（3番目の生徒、3行目、一覧に出さない）と"
+                          "「田中花子」（4番目の生徒、4行目）の3人",
+                          "最後の「田中花子」"}}),
+    test::ByName());
+
+TEST(ReadRoster, warnsOfSharedNumbersInFileOrderAfterTheSkippedEntries)
+{
+    test::TestTree tree;
+    const Roster r = readRoster(
+        test::writeRoster(tree, rosterEntry(40, 2013, QStringLiteral("鈴木")) + rosterEntry(12, 2019, QStringLiteral("山田"))
+                                    + QStringLiteral("30,-3000000000,0,0,\"読めない\",0,\"\",\"\"\n")
+                                    + rosterEntry(30, 2017, QStringLiteral("佐藤")) + rosterEntry(12, 2019, QStringLiteral("田中"))
+                                    + rosterEntry(40, 2013, QStringLiteral("鈴木"))),
+        common(), kMay2026);
+    // 40 comes first in the file, then 12; the unreadable 30 shares nothing with the other 30.
+    ASSERT_EQ(r.sharedNumbers.size(), 2u);
+    EXPECT_EQ(r.sharedNumbers[0].studentNumber, 40);
+    EXPECT_EQ(r.sharedNumbers[1].studentNumber, 12);
+    ASSERT_EQ(r.problems.size(), 3u);
+    EXPECT_EQ(r.problems[0].where, QStringLiteral("3番目の生徒（3行目）"));
+    EXPECT_EQ(r.problems[1].where, QStringLiteral("生徒番号 40"));
+    EXPECT_EQ(r.problems[2].where, QStringLiteral("生徒番号 12"));
+    ASSERT_EQ(r.skippedEntries().size(), 1u);
+    EXPECT_EQ(r.skippedEntries()[0].where, r.problems[0].where);
+    ASSERT_EQ(r.sharedNumberWarnings().size(), 2u);
+    EXPECT_EQ(r.sharedNumberWarnings()[1].where, r.problems[2].where);
+}
+
+TEST(RosterNotices, tellSkippedEntriesAndSharedNumbersApartAndEachSetOnce)
+{
+    test::TestTree tree;
+    const QString twelves = rosterEntry(12, 2019, QStringLiteral("山田")) + rosterEntry(12, 2019, QStringLiteral("田中"));
+    const Roster shared = readRoster(test::writeRoster(tree, twelves), common(), kMay2026);
+    const Roster both = readRoster(test::writeRoster(tree, twelves + QStringLiteral("30,2017\n")), common(), kMay2026);
+
+    RosterNotices notices;
+    EXPECT_TRUE(notices.takeSkippedEntries(shared).isEmpty()) << "a shared number is not a skipped entry";
+    const QString sharedText = notices.takeSharedNumbers(shared);
+    EXPECT_TRUE(sharedText.contains(QStringLiteral("生徒番号 12"))) << sharedText.toStdString();
+    EXPECT_TRUE(sharedText.contains(QStringLiteral("「田中」として開き"))) << sharedText.toStdString();
+    EXPECT_TRUE(notices.takeSharedNumbers(both).isEmpty()) << "the same number told again";
+
+    const QString skippedText = notices.takeSkippedEntries(both);
+    EXPECT_TRUE(skippedText.startsWith(QStringLiteral("名簿の一部の生徒を読めなかったため"))) << skippedText.toStdString();
+    EXPECT_TRUE(skippedText.contains(QStringLiteral("3番目の生徒"))) << skippedText.toStdString();
+    EXPECT_FALSE(skippedText.contains(QStringLiteral("生徒番号 12"))) << skippedText.toStdString();
+    EXPECT_TRUE(notices.takeSkippedEntries(both).isEmpty());
 }
 
 TEST(ReadRoster, failsOnAMissingFile)

@@ -52,7 +52,9 @@ inline QString writeLevelTable(const TestTree& tree, int content, const QString&
 // One line of the roster "新名簿.txt" as the school's other programs write it, and the roster.
 inline QString rosterEntry(int number, int cohort, const QString& name, int status = 0)
 {
-    return QStringLiteral("%1,%2,0,0,\"%3\",%4,\"\",\"\"\n").arg(number).arg(cohort).arg(name).arg(status);
+    // One call puts every value in, so that a "%1" in a name stays in the name.
+    return QStringLiteral("%1,%2,0,0,\"%3\",%4,\"\",\"\"\n")
+        .arg(QString::number(number), QString::number(cohort), name, QString::number(status));
 }
 inline QString writeRoster(const TestTree& tree, const QString& entries)
 {

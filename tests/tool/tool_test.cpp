@@ -284,6 +284,28 @@ TEST(ToolCheck, reportsAResultsFolderThatTheAccountsWhichRecordCannotReach)
     EXPECT_TRUE(r.out.contains(QStringLiteral("このフォルダを通れないため、成績ファイルに届きません"))) << r.out.toStdString();
 }
 
+TEST(ToolCheck, warnsOnceOfAStudentNumberThatTwoEntriesCarry)
+{
+    kz::test::AppTree t;
+    t.tree.writeText(QStringLiteral("共有/新名簿.txt"),
+                     kz::test::rosterEntry(12, 2019, QStringLiteral("山田太郎")) + kz::test::rosterEntry(30, 2017, QStringLiteral("佐藤"))
+                         + kz::test::rosterEntry(12, 2018, QStringLiteral("田中花子"), 1));
+    const ToolRun r = runTool({QStringLiteral("check")}, t.appFolder());
+    const QStringList rows = r.lines().filter(QStringLiteral("\t生徒番号 12\t"));
+    ASSERT_EQ(rows.size(), 1) << r.out.toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("warning\t新名簿.txt\t"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("「田中花子」（3番目の生徒、3行目、一覧に出さない）"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("後の「田中花子」を使う"))) << rows[0].toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("生徒番号 30"))) << r.out.toStdString();
+
+    // The roster listing warns of it too, and lists the listed entries as before.
+    const ToolRun roster = runTool({QStringLiteral("roster")}, t.appFolder());
+    EXPECT_EQ(roster.code, 0) << roster.err.toStdString();
+    EXPECT_EQ(roster.lines().size(), 3); // the header, 山田太郎 and 佐藤
+    EXPECT_EQ(roster.err.count(QStringLiteral("注意: ")), 1) << roster.err.toStdString();
+    EXPECT_TRUE(roster.err.contains(QStringLiteral("（生徒番号 12）"))) << roster.err.toStdString();
+}
+
 TEST(ToolWaiting, aCommandWaitingForAnotherPcsLockSaysSoAfterASecond)
 {
     const QString file = kz::test::demoDataRoot() + QStringLiteral("関連図/成績累積データ1.dat");

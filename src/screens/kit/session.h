@@ -45,7 +45,7 @@ struct Session {
 
     Visit visit;
     LevelTableNotices levelNotices; // a level table's problems are told to the teacher once
-    ProblemNotices rosterNotices;   // and the roster's problems to whoever chooses a name
+    RosterNotices rosterNotices;    // and the roster's problems (RosterNotices says to whom)
     ResultTables tables;      // best times and aggregates of the last countAttempts
 
     // Where results that cannot be written yet are kept on this PC (the user's data folder);

@@ -402,13 +402,9 @@ void namesel::rebuildNameList()
 
 void namesel::showRosterProblems()
 {
-    const QString text = m_session.rosterNotices.take(m_session.roster.problems);
-    if (text.isEmpty())
-        return;
-    showMessage(this, MessageIcon::Warning,
-                QStringLiteral("名簿の一部の生徒を読めなかったため、名前の一覧に出していません。"
-                               "先生に知らせてください。\n\n")
-                    + text);
+    const QString text = m_session.rosterNotices.takeSkippedEntries(m_session.roster);
+    if (!text.isEmpty())
+        showMessage(this, MessageIcon::Warning, text);
 }
 
 void namesel::setDisplayMode(int mode)
@@ -488,6 +484,10 @@ void namesel::confirmName()
         const QString notice = m_session.levelNotices.take(m_session.visit.levels());
         if (!notice.isEmpty())
             showNotice(this, notice);
+        // Only a teacher is told of numbers that several students share: the notice names them.
+        const QString shared = m_session.rosterNotices.takeSharedNumbers(m_session.roster);
+        if (!shared.isEmpty())
+            showMessage(this, MessageIcon::Warning, shared);
     }
     m_busy = false;
     emit nameConfirmed();

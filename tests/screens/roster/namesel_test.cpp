@@ -434,6 +434,47 @@ private slots:
         QVERIFY(f->session->levelNotices.take(f->session->visit.levels()).isEmpty()); // told once
     }
 
+    void aSharedNumberIsToldOnlyToASignedInTeacherAndOnce_data()
+    {
+        QTest::addColumn<int>("row");    // of the name list
+        QTest::addColumn<int>("answer"); // a TeacherSignIn, for a name with "先生"
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a student") << 4 << int(TeacherSignIn::SignedIn) << false;
+        QTest::newRow("a teacher signed in") << 1 << int(TeacherSignIn::SignedIn) << true;
+        QTest::newRow("a teacher where no passcode is set") << 1 << int(TeacherSignIn::WithoutRights) << false;
+        QTest::newRow("a wrong passcode") << 1 << int(TeacherSignIn::Refused) << false;
+    }
+
+    void aSharedNumberIsToldOnlyToASignedInTeacherAndOnce()
+    {
+        QFETCH(int, row);
+        QFETCH(int, answer);
+        QFETCH(bool, told);
+        // Rows: 1 先生, 2 佐藤, 3 田中花子 (12), 4 山田太郎 (12).
+        using test::rosterEntry;
+        test::writeRoster(f->tree, rosterEntry(12, 2019, QStringLiteral("山田太郎")) + rosterEntry(30, 2017, QStringLiteral("佐藤"))
+                                       + rosterEntry(12, 2018, QStringLiteral("田中花子")) + rosterEntry(9, 1970, QStringLiteral("先生")));
+        screen->setPasscodeAsker([&](QWidget*, const QString&) { return TeacherSignIn(answer); });
+        chooseRiver();
+        QCOMPARE(rows(*screen).size(), 5); // both of number 12 stay listed
+        auto* view = find<QListView>(*screen, "nameList");
+        for (int visit = 0; visit < 2; ++visit) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, row));
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, row));
+            QCOMPARE(messages->messages().size(), size_t(told ? 1 : 0));
+            screen->activate(); // back from the per-student screen, the list read again
+        }
+        if (told) {
+            const QString text = messages->messages()[0].text;
+            QVERIFY2(text.contains(QStringLiteral("生徒番号 12")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("「山田太郎」（1番目の生徒、1行目）と「田中花子」（3番目の生徒、3行目）")),
+                     qPrintable(text));
+        } else if (row == 4) {
+            // The student chose 山田太郎 and opens as the later entry of his number, untold.
+            QCOMPARE(f->session->visit.student().trimmedName(), QStringLiteral("田中花子"));
+        }
+    }
+
     void theButtonsAndKeysLeaveTheScreen()
     {
         QSignalSpy launcher(screen.get(), &namesel::launcherRequested);
