@@ -93,7 +93,8 @@ private:
 };
 
 // The folder in this user's data folder where results that cannot be written yet are kept
-// (PendingRecords); the program and the tool find the same one.
+// (PendingRecords, given PrivateFolder::prepare as its check); the program and the tool find the
+// same one.
 QString userPendingFolder();
 
 // A WaitFn for programs without an event loop (the tool): sleeps.

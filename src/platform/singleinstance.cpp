@@ -1,8 +1,10 @@
 #include "platform/singleinstance.h"
 
+#include "platform/privatefolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -36,30 +38,43 @@ QString SingleInstance::lockFilePath(const QString& folder, const QString& key)
 std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& key, QString* error,
                                                         Outcome* outcome)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return acquireIn(folder, key, error, outcome);
-}
-
-std::unique_ptr<SingleInstance> SingleInstance::acquireIn(const QString& folder, const QString& key,
-                                                          QString* error, Outcome* outcome)
-{
-    if (!QDir().mkpath(folder)) {
+    QString why;
+    const PrivateFolder folder = PrivateFolder::runtime(&why);
+    if (!folder.isOpen()) {
         if (error)
-            *error = QStringLiteral("%1: 二重起動を確かめるフォルダを作れません").arg(folder);
+            *error = why;
         setOutcome(outcome, Outcome::Failed);
         return nullptr;
     }
-    const QString path = lockFilePath(folder, key);
-    const QByteArray native = QFile::encodeName(path);
-    // Close-on-exec: the launcher started on leaving must not inherit (and keep) the lock.
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const int err = errno;
+    return lockIn(folder, key, error, outcome);
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::acquireIn(const QString& folderPath, const QString& key,
+                                                          QString* error, Outcome* outcome)
+{
+    QString why;
+    const PrivateFolder folder = PrivateFolder::open(folderPath, &why);
+    if (!folder.isOpen()) {
         if (error)
-            *error = QStringLiteral("%1: 二重起動を確かめるファイルを開けません（%2）")
-                         .arg(path, systemMessage(err));
+            *error = QStringLiteral("%1: %2").arg(folderPath, why);
+        setOutcome(outcome, Outcome::Failed);
+        return nullptr;
+    }
+    return lockIn(folder, key, error, outcome);
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::lockIn(const PrivateFolder& folder, const QString& key,
+                                                       QString* error, Outcome* outcome)
+{
+    const QString path = lockFilePath(folder.path(), key);
+    // Made new, or this account's own plain file: a link, a pipe, a hard link or another
+    // account's file under the name is refused and left as it is. Close-on-exec: the launcher
+    // started on leaving must not inherit (and keep) the lock.
+    QString why;
+    const int fd = folder.openFile(QFileInfo(path).fileName(), &why);
+    if (fd < 0) {
+        if (error)
+            *error = why;
         setOutcome(outcome, Outcome::Failed);
         return nullptr;
     }
@@ -87,9 +102,10 @@ std::unique_ptr<SingleInstance> SingleInstance::acquireIn(const QString& folder,
         return nullptr;
     }
     // The process number, for whoever looks at the file; the lock alone decides.
+    // The file is this account's own (openFile), so it may be cut and written.
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] const ssize_t written = ::write(fd, pid.data(), pid.size());
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
     }
     if (error)
         error->clear();

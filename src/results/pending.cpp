@@ -37,10 +37,10 @@ std::optional<QByteArray> readKept(const QString& path)
     return bytes;
 }
 
-// A complete new copy, flushed, put in place; the old file whole on any failure.
+// A complete new copy, flushed, put in place; the old file whole on any failure. Only under the
+// folder's lock, which made and judged the folder.
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
     if (!sharedfile::replaceFile(path, bytes, &error))
         throw DataError(path, QString(), QStringLiteral("保管用のファイルに書き込めません: %1").arg(error));
@@ -61,7 +61,10 @@ QByteArray wholeRecords(QByteArray bytes)
 
 } // namespace
 
-PendingRecords::PendingRecords(QString folder) : m_folder(std::move(folder)) {}
+PendingRecords::PendingRecords(QString folder, FolderCheck check)
+    : m_folder(std::move(folder)), m_check(std::move(check))
+{
+}
 
 PendingRecords::~PendingRecords()
 {
@@ -80,8 +83,12 @@ void PendingRecords::lock() const
         ++m_holds;
         return;
     }
-    if (!QDir().mkpath(m_folder))
+    if (m_check) {
+        if (const QString why = m_check(m_folder); !why.isEmpty())
+            throw DataError(m_folder, QString(), QStringLiteral("成績を保管するフォルダに使えません。%1").arg(why));
+    } else if (!QDir().mkpath(m_folder)) {
         throw DataError(m_folder, QString(), QStringLiteral("成績を保管するフォルダを作れません"));
+    }
     sharedfile::Failure why;
     sharedfile::File f = sharedfile::openOrCreate(lockFile(), &why);
     if (!f.isOpen())

@@ -18,6 +18,12 @@
 // wait lets a screen keep painting) and never waited for in the kernel. A delivery holds it from
 // the note to the last record dropped, so two PCs never deliver, keep or drop the same records at
 // once: nothing is lost or written twice.
+//
+// The folder lies outside the school's shared folders, in the account's home. Before anything is
+// written there, the folder check given to the constructor makes it where it is missing and
+// judges it (the program's: platform/privatefolder.h, a folder of this account that no other may
+// write, never a link); a folder it refuses takes no record, and the caller writes the record to
+// the results file alone or says that it could do neither.
 
 #include <QByteArray>
 #include <QString>
@@ -38,8 +44,11 @@ public:
     // How long a change waits for another PC that holds the folder's lock.
     static constexpr int kPatienceMs = 5000;
 
-    // `folder` is created when the first record is kept.
-    explicit PendingRecords(QString folder);
+    // Makes `folder` where it is missing and says why it may not be used; empty when it may be.
+    using FolderCheck = std::function<QString(const QString& folder)>;
+
+    // `folder` is made when the first record is kept, by `check`; without one it is only made.
+    explicit PendingRecords(QString folder, FolderCheck check = {});
     ~PendingRecords();
     PendingRecords(const PendingRecords&) = delete;
     PendingRecords& operator=(const PendingRecords&) = delete;
@@ -50,7 +59,8 @@ public:
     void setWait(std::function<void(int ms)> wait) { m_wait = std::move(wait); }
 
     // Holds the folder's lock while it lives; a hold inside another costs nothing. Throws
-    // DataError when the lock cannot be had (the folder cannot be made, another PC keeps it).
+    // DataError when the lock cannot be had (the folder cannot be made or is refused, another PC
+    // keeps it).
     class Hold {
     public:
         explicit Hold(const PendingRecords& pending);
@@ -96,6 +106,7 @@ private:
     void unlock() const;
 
     QString m_folder;
+    FolderCheck m_check;
     std::function<void(int)> m_wait;
     mutable int m_lockFd = -1;
     mutable int m_holds = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/filelock.h"
+#include "platform/privatefolder.h"
 #include "results/pending.h"
 
 #include <QFileInfo>
@@ -33,7 +34,7 @@ ResultsFile Session::resultsFile(int content) const
     ResultsFile file(*m_store, config.paths.resultsFile(content), waitWithEvents);
     if (!pendingFolder.isEmpty()) {
         if (!m_pending || m_pending->folder() != pendingFolder) {
-            m_pending = std::make_unique<PendingRecords>(pendingFolder);
+            m_pending = std::make_unique<PendingRecords>(pendingFolder, &PrivateFolder::prepare);
             m_pending->setWait(waitWithEvents);
         }
         file.setPending(m_pending.get());
@@ -56,7 +57,7 @@ int Session::deliverPending() const
 {
     if (pendingFolder.isEmpty())
         return 0;
-    PendingRecords pending(pendingFolder);
+    PendingRecords pending(pendingFolder, &PrivateFolder::prepare);
     pending.setWait(waitWithEvents);
     int written = 0;
     const QString folder = QFileInfo(config.paths.resultsFile(1)).absolutePath();

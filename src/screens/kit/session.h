@@ -48,8 +48,9 @@ struct Session {
     RosterNotices rosterNotices;    // and the roster's problems (RosterNotices says to whom)
     ResultTables tables;      // best times and aggregates of the last countAttempts
 
-    // Where results that cannot be written yet are kept on this PC (the user's data folder);
-    // empty: nothing is kept and a failed append is an error.
+    // Where results that cannot be written yet are kept on this PC (the user's data folder),
+    // used only as a private folder of this account (platform/privatefolder.h); empty: nothing
+    // is kept and a failed append is an error.
     QString pendingFolder;
 
     QDateTime now() const;
