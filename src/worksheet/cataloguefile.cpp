@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace kz {
 namespace {
 constexpr int kRenameTries = 5;
@@ -120,6 +122,27 @@ CatalogueSave saveCatalogueFile(const QByteArray& bytes, const CatalogueFiles& f
         break;
     }
     return result;
+}
+
+QStringList makeMissingResultsFiles(const AppPaths& paths, int contents)
+{
+    QStringList failures;
+    for (int c = 1; c <= contents; ++c) {
+        const QString path = paths.resultsFile(c);
+        if (sharedfile::look(path).kind != sharedfile::Kind::Missing)
+            continue;
+        sharedfile::Failure why;
+        sharedfile::File file = sharedfile::createNew(path, &why);
+        if (!file.isOpen()) {
+            if (why.error != EEXIST) // another PC made it a moment ago
+                failures << why.message;
+            continue;
+        }
+        sharedfile::shareLikeSiblings(file.fd(), paths.programData, &AppPaths::isResultsFileName);
+        if (!sharedfile::syncData(file.fd()) || !file.close())
+            failures << path + QStringLiteral(": ") + sharedfile::errorText(errno);
+    }
+    return failures;
 }
 
 } // namespace kz

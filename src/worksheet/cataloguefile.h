@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -93,5 +94,11 @@ struct CatalogueSave {
 // cannot be read is never replaced.
 CatalogueSave saveCatalogueFile(const QByteArray& bytes, const CatalogueFiles& files,
                                 const FileStamp& loaded, bool overwrite, CatalogueLock& lock);
+
+// After "記録": the results file of every content of a catalogue of `contents` contents that has
+// none yet, made empty, because the students who record there may not make files in the results
+// folder. Each takes the group of the other results files, which the students record with
+// (sharedfile::shareLikeSiblings). The messages of the files that could not be made.
+QStringList makeMissingResultsFiles(const AppPaths& paths, int contents);
 
 } // namespace kz

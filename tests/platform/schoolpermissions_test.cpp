@@ -200,5 +200,25 @@ TEST_F(SchoolPermissions, TheProgramStillRecordsCorrectsAndSaves)
     EXPECT_TRUE(QFile::exists(tree.path(QStringLiteral("juku/共有/関連図/data/関連図目次（前回分）.txt"))));
 }
 
+// A content added to the catalogue has no results file, and the students may not make one: the
+// teacher's "記録" makes it, of the students' group like the others.
+TEST_F(SchoolPermissions, ATeachersCatalogueSaveMakesANewContentsResultsFileForTheStudents)
+{
+    const QString made = results(QStringLiteral("成績累積データ3.dat"));
+    ASSERT_TRUE(QFile::remove(made));
+    const AppPaths paths = resolveAppPaths(school.appFolder());
+    EXPECT_NE(as(kStudent, [&] { return makeMissingResultsFiles(paths, 3).isEmpty() && QFile::exists(made) ? 0 : 1; }), 0);
+    EXPECT_EQ(as(kTeacher, [&] { return makeMissingResultsFiles(paths, 3).isEmpty() ? 0 : 1; }), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, test::kSchoolStudents);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0664));
+    EXPECT_EQ(as(kStudent, [&] {
+                  PosixRecordStore store;
+                  return ResultsFile(store, made).append(rec(1)).recordNumber == 1 ? 0 : 1;
+              }),
+              0);
+}
+
 } // namespace
 } // namespace kz

@@ -481,13 +481,23 @@ bool KanrenMokuji::save()
     for (;;) {
         const CatalogueSave result = saveCatalogueFile(*bytes, files, m_editor.loadedStamp(), overwrite, m_lock);
         switch (result.status) {
-        case CatalogueSave::Status::Saved:
+        case CatalogueSave::Status::Saved: {
             m_editor.saved(result.stamp);
             render();
             setNote(savedText(m_session.now()), false);
             m_savedNote = true;
+            // A new content's results file, which the students could not make themselves.
+            const QStringList failures = makeMissingResultsFiles(m_session.config.paths, int(m_editor.contents().size()));
+            if (!failures.isEmpty()) {
+                showMessage(this, MessageIcon::Warning,
+                            QStringLiteral("新しい内容の成績ファイルを作れませんでした。作れるまで、その内容の生徒の成績は"
+                                           "各パソコンに残ります。\n\n%1")
+                                .arg(failures.join(u'\n')));
+                regainFocus();
+            }
             offerLevelTables();
             return true;
+        }
         case CatalogueSave::Status::ChangedElsewhere: {
             const int choice = askChoice(this, changedElsewhereText(result.stamp),
                                          {QStringLiteral("読み直す"), QStringLiteral("上書きする"), QStringLiteral("やめる")});
