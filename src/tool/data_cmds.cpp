@@ -15,11 +15,13 @@
 #include "worksheet/catalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <climits>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace kz::tool {
 namespace {
@@ -164,40 +166,45 @@ int cmdRestore(const Options& o, QTextStream& out, QTextStream& err)
 
 namespace {
 
-QString journalKindText(const journal::Inspection& in)
+// What the journal holds, in words, and whether it is set aside (followed by nobody).
+std::pair<QString, bool> journalState(const journal::Inspection& in)
 {
     using K = journal::Parsed::Kind;
+    const auto setAside = [](const QString& why) { return std::pair{QStringLiteral("使いません: %1").arg(why), true}; };
     if (!in.present)
-        return QStringLiteral("ありません");
+        return {QStringLiteral("ありません"), false};
     if (in.empty)
-        return QStringLiteral("空です（途中で止まった書き換えはありません）");
+        return {QStringLiteral("空です（途中で止まった書き換えはありません）"), false};
     if (in.distrust)
-        return QStringLiteral("使いません: %1").arg(*in.distrust);
+        return setAside(*in.distrust);
     switch (in.head.kind) {
     case K::Due:
+        if (!AppPaths::isResultsFileName(in.head.target))
+            return setAside(QStringLiteral("成績ファイルでないもの（%1）を書き換えようとしています").arg(in.head.target));
+        if (!in.targetExists)
+            return setAside(QStringLiteral("書き換える成績ファイル「%1」がありません").arg(in.head.target));
         switch (in.verdict.kind) {
         case journal::Verdict::Kind::Follow:
-            return QStringLiteral("途中で止まった書き換えです。--finish で仕上げられます");
+            return {QStringLiteral("途中で止まった書き換えです。--finish で仕上げられます"), false};
         case journal::Verdict::Kind::Spent:
-            return QStringLiteral("終わった書き換えのあとです。--finish で空にします");
+            return {QStringLiteral("終わった書き換えのあとです。--finish で空にします"), false};
         case journal::Verdict::Kind::SetAside:
-            return QStringLiteral("使いません: %1").arg(in.verdict.reason);
+            return setAside(in.verdict.reason);
         case journal::Verdict::Kind::Nothing:
             break;
         }
-        return in.targetExists ? QStringLiteral("使いません: 成績ファイルでないものを書き換えようとしています")
-                               : QStringLiteral("使いません: 書き換える成績ファイルがありません");
+        return setAside(QStringLiteral("書き換えの内容が壊れています"));
     case K::Damaged:
-        return QStringLiteral("使いません: 書き換えの内容が壊れています");
+        return setAside(QStringLiteral("書き換えの内容が壊れています"));
     case K::Prepared:
     case K::Raw:
-        return QStringLiteral("始まらなかった書き換えのあとです。--finish で確かめて片付けます");
+        return {QStringLiteral("始まらなかった書き換えのあとです。--finish で確かめて片付けます"), false};
     case K::Torn:
-        return QStringLiteral("書きかけで止まったあとです。--finish で空にします");
+        return {QStringLiteral("書きかけで止まったあとです。--finish で空にします"), false};
     case K::Empty:
         break;
     }
-    return QStringLiteral("空です");
+    return {QStringLiteral("空です"), false};
 }
 
 } // namespace
@@ -215,64 +222,57 @@ int cmdJournal(const Options& o, QTextStream& out, QTextStream& err)
     const QString path = QDir(folder).filePath(rewriteFileName());
     const journal::Inspection in = journal::inspect(folder);
     const sharedfile::Look look = sharedfile::look(path);
+    const auto [state, setAside] = journalState(in);
     writeRow(out, {QStringLiteral("file"), QStringLiteral("bytes"), QStringLiteral("target"), QStringLiteral("state")});
-    writeRow(out, {path, QString::number(look.size), in.distrust ? QString() : in.head.target, journalKindText(in)});
+    writeRow(out, {path, QString::number(look.size), in.distrust ? QString() : in.head.target, state});
     if (sharedfile::isOdd(look.kind)) {
         err << sharedfile::oddMessage(path, look.kind) << '\n';
         return DataErrors;
     }
+    if (!a.has(finishOption) && !a.has(discardOption))
+        return setAside ? DataErrors : Ok;
+    if (in.empty) {
+        err << QStringLiteral("空です。何もしません。\n");
+        return Ok;
+    }
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        err << QStringLiteral("このアカウントは %1 に書き込めないため、何もできません。先生か管理者のアカウントで実行してください\n")
+                   .arg(rewriteFileName());
+        return DataErrors;
+    }
     if (a.has(finishOption)) {
         PosixRecordStore store;
-        const LeftoverOutcome left = settleRewriteLeftover(store, folder, author(o));
-        if (left.deferred) {
-            err << QStringLiteral("ほかのパソコンが成績ファイルを使い続けているため、まだ仕上げられません。しばらくしてからもう一度してください\n");
-            return DataErrors;
-        }
-        if (!left.found && !in.empty && look.kind == sharedfile::Kind::Regular) {
-            err << QStringLiteral("このアカウントは %1 に書き込めないため、仕上げられません。先生か管理者のアカウントで実行してください\n")
-                       .arg(rewriteFileName());
-            return DataErrors;
-        }
+        const LeftoverOutcome left = settleRewriteLeftover(store, folder, author(o)); // a set-aside one throws
         if (const QString told = leftoverMessage(left); !told.isEmpty())
             err << told << '\n';
-        else if (!left.resultsFile.isEmpty())
-            err << QStringLiteral("%1 の書き換えを確かめ、%2 を空にしました。\n").arg(QFileInfo(left.resultsFile).fileName(), rewriteFileName());
-        else
-            err << (left.found ? QStringLiteral("%1 を仕上げて空にしました。\n").arg(rewriteFileName())
-                               : QStringLiteral("仕上げるものはありません。\n"));
+        if (left.deferred || sharedfile::look(path).size != 0) {
+            err << QStringLiteral("ほかのパソコンが成績ファイルを使い続けているため、まだ片付けられません。しばらくしてからもう一度してください\n");
+            return DataErrors;
+        }
+        err << QStringLiteral("%1 を確かめて空にしました。\n").arg(rewriteFileName());
         return Ok;
     }
-    if (a.has(discardOption)) {
-        if (in.empty) {
-            err << QStringLiteral("空です。何もしません。\n");
-            return Ok;
-        }
-        if (!in.distrust && in.head.kind == journal::Parsed::Kind::Due
-            && (in.verdict.kind == journal::Verdict::Kind::Follow)) {
-            err << QStringLiteral("これは先生の成績の書き換えが途中で止まったもので、仕上げられます。空にすると成績ファイルが"
-                                  "書きかけのまま残るため、空にしません。kanrenzu-tool journal --finish で仕上げてください\n");
-            return DataErrors;
-        }
-        sharedfile::Failure why;
-        const sharedfile::File j = sharedfile::openExisting(path, sharedfile::Access::ReadWrite, &why);
-        if (!j.isOpen()) {
-            err << why.message << '\n';
-            return DataErrors;
-        }
-        if (!FileLock::tryAcquire(j.fd(), FileLock::Mode::Exclusive)) {
-            err << QStringLiteral("ほかのパソコンが成績の書き換えに使っています。しばらくしてからもう一度してください\n");
-            return DataErrors;
-        }
-        if (!sharedfile::cutTo(j.fd(), 0) || !sharedfile::syncData(j.fd())) {
-            err << path << QStringLiteral(": 空にできません（%1）\n").arg(sharedfile::errorText(errno));
-            return DataErrors;
-        }
-        err << QStringLiteral("%1 を、中身をどこにも書き込まずに空にしました（%2 バイト）。\n").arg(path).arg(look.size);
-        return Ok;
+    if (!setAside && in.head.kind == journal::Parsed::Kind::Due) {
+        err << QStringLiteral("これは先生の成績の書き換えが途中で止まったもので、仕上げられます。空にすると成績ファイルが"
+                              "書きかけのまま残るため、空にしません。kanrenzu-tool journal --finish で仕上げてください\n");
+        return DataErrors;
     }
-    return in.distrust || (in.head.kind == journal::Parsed::Kind::Due && in.verdict.kind == journal::Verdict::Kind::SetAside)
-        ? DataErrors
-        : Ok;
+    sharedfile::Failure why;
+    const sharedfile::File j = sharedfile::openExisting(path, sharedfile::Access::ReadWrite, &why);
+    if (!j.isOpen()) {
+        err << why.message << '\n';
+        return DataErrors;
+    }
+    if (!FileLock::tryAcquire(j.fd(), FileLock::Mode::Exclusive)) {
+        err << QStringLiteral("ほかのパソコンが成績の書き換えに使っています。しばらくしてからもう一度してください\n");
+        return DataErrors;
+    }
+    if (!sharedfile::cutTo(j.fd(), 0) || !sharedfile::syncData(j.fd())) {
+        err << path << QStringLiteral(": 空にできません（%1）\n").arg(sharedfile::errorText(errno));
+        return DataErrors;
+    }
+    err << QStringLiteral("%1 を、中身をどこにも書き込まずに空にしました（%2 バイト）。\n").arg(path).arg(look.size);
+    return Ok;
 }
 
 } // namespace kz::tool

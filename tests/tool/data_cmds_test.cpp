@@ -6,8 +6,11 @@
 #include "tool/tool.h"
 #include "fieldfile/dates.h"
 #include "results/resultrecord.h"
+#include "platform/rewritejournal.h"
+#include "auditentries.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -212,6 +215,70 @@ TEST(ToolDataCommands, ACorrectionWithoutTheDigestLibrarySaysSoAndChangesNothing
     const ToolRun listing = run({QStringLiteral("results"), QStringLiteral("2")});
     EXPECT_EQ(listing.code, 0) << listing.err.toStdString();
     EXPECT_EQ(listing.lines().size(), runTool({QStringLiteral("results"), QStringLiteral("2")}).lines().size());
+}
+
+} // namespace
+
+namespace {
+
+// The journal command: what it shows, finishing a correction cut short (told in the change log),
+// and discarding a journal that is to be followed by nobody, never one that can be finished.
+TEST(ToolJournal, ShowsFinishesAndDiscardsAsItSays)
+{
+    const QString folder = kz::test::demoDataRoot() + QStringLiteral("関連図/");
+    const QString journal = folder + QStringLiteral("成績累積データtemp.dat");
+    ToolRun r = runTool({QStringLiteral("journal")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ありません")) || r.out.contains(QStringLiteral("空です"))) << r.out.toStdString();
+
+    // A deletion of record 1 of content 2 stopped after its journal became due.
+    const QByteArray old = resultsBytes();
+    const QByteArray next = old.mid(44);
+    kz::journal::Checksum sum;
+    sum.add(next);
+    QByteArray j = kz::journal::preparedHeader(0, next.size(), next.size(), sum.value(), QStringLiteral("成績累積データ2.dat"));
+    j.replace(kz::journal::kDueOffset, 8, kz::journal::dueMark(j));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write(journal, j + next);
+    write(folder + QStringLiteral("成績累積データ2.dat.変更記録.txt"),
+          kz::test::unfinishedLog(QStringLiteral("成績累積データ2.dat"), {QStringLiteral("pc"), kNow}, old, next, 0));
+    r = runTool({QStringLiteral("journal")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--finish で仕上げられます"))) << r.out.toStdString();
+    r = runTool({QStringLiteral("journal"), QStringLiteral("--discard")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("空にしません"))) << r.err.toStdString();
+    EXPECT_EQ(QFileInfo(journal).size(), j.size() + next.size());
+    r = runTool({QStringLiteral("journal"), QStringLiteral("--finish")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(resultsBytes(), next);
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+    r = runTool({QStringLiteral("audit"), QStringLiteral("2")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("途中で止まっていたのを"))) << r.out.toStdString();
+
+    // One for a level table: shown as set aside, not finished, discarded without being written.
+    const QString table = folder + QStringLiteral("タイム回数データ1.txt");
+    QFile t(table);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QByteArray tableBytes = t.readAll();
+    t.close();
+    QByteArray evil = kz::journal::preparedHeader(0, 4, 4, 0, QStringLiteral("タイム回数データ1.txt"));
+    evil.replace(kz::journal::kDueOffset, 8, kz::journal::dueMark(evil));
+    write(journal, evil + "evil");
+    r = runTool({QStringLiteral("journal")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("使いません"))) << r.out.toStdString();
+    r = runTool({QStringLiteral("journal"), QStringLiteral("--finish")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("kanrenzu-tool journal --discard"))) << r.err.toStdString();
+    r = runTool({QStringLiteral("journal"), QStringLiteral("--discard")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), tableBytes);
 }
 
 } // namespace
