@@ -9,6 +9,7 @@
 #include "platform/account.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
+#include "platform/journaltrust.h"
 #include "platform/launcher.h"
 #include "platform/singleinstance.h"
 #include "platform/soundoutput.h"
@@ -115,14 +116,20 @@ void Program::configure()
     // A rewrite of a results file that was cut short (a PC switched off while a teacher
     // deleted a record) is settled first; then the results kept on this PC by an earlier run
     // go to their files.
-    try {
-        const LeftoverOutcome left = settleRewriteLeftover(
-            m_session->store(), QFileInfo(config.paths.resultsFile(1)).absolutePath(),
-            editAuthorHere(m_clock->now()));
-        if (const QString told = leftoverMessage(left); !told.isEmpty())
-            showMessage(m_first.get(), MessageIcon::Warning, told);
-    } catch (const DataError& e) {
-        showDataError(m_first.get(), e);
+    // A journal set aside (nobody follows it) is told to an account that may settle it, and the
+    // program goes on; a student's account has nothing to do with the journal.
+    const QString resultsFolder = QFileInfo(config.paths.resultsFile(1)).absolutePath();
+    if (const QString told = journal::setAsideNotice(resultsFolder); !told.isEmpty()) {
+        showMessage(m_first.get(), MessageIcon::Warning, told);
+    } else {
+        try {
+            const LeftoverOutcome left =
+                settleRewriteLeftover(m_session->store(), resultsFolder, editAuthorHere(m_clock->now()));
+            if (const QString leftTold = leftoverMessage(left); !leftTold.isEmpty())
+                showMessage(m_first.get(), MessageIcon::Warning, leftTold);
+        } catch (const DataError& e) {
+            showDataError(m_first.get(), e);
+        }
     }
     m_session->deliverPending();
     m_cycle = std::make_unique<ScreenCycle>(

@@ -199,6 +199,37 @@ Inspection inspect(const QString& folder)
     return in;
 }
 
+std::optional<QString> setAsideReason(const Inspection& in)
+{
+    if (!in.present || in.empty)
+        return std::nullopt;
+    if (in.distrust)
+        return in.distrust;
+    switch (in.head.kind) {
+    case Parsed::Kind::Due:
+        if (!AppPaths::isResultsFileName(in.head.target))
+            return QStringLiteral("成績ファイルでないもの（%1）を書き換えようとしています").arg(in.head.target);
+        if (!in.targetExists)
+            return QStringLiteral("書き換える成績ファイル「%1」がありません").arg(in.head.target);
+        if (in.verdict.kind == Verdict::Kind::Follow || in.verdict.kind == Verdict::Kind::Spent)
+            return std::nullopt;
+        return in.verdict.kind == Verdict::Kind::SetAside ? in.verdict.reason : QStringLiteral("書き換えの内容が壊れています");
+    case Parsed::Kind::Damaged:
+        return QStringLiteral("書き換えの内容が壊れています");
+    default:
+        return std::nullopt;
+    }
+}
+
+QString setAsideNotice(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(rewriteFileName());
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return {};
+    const auto why = setAsideReason(inspect(folder));
+    return why ? setAsideMessage(*why) : QString();
+}
+
 QString setAsideMessage(const QString& reason)
 {
     return QStringLiteral("「%1」（途中で止まった成績の書き換えを仕上げるためのファイル）は使いません: %2。"

@@ -74,6 +74,15 @@ struct Inspection {
 };
 Inspection inspect(const QString& folder);
 
+// Why the journal inspected is set aside (followed by nobody), nullopt when it is not: empty,
+// due and to be followed or spent, or a leftover the next correction tidies.
+std::optional<QString> setAsideReason(const Inspection& in);
+
+// For a program starting, or a teacher opening the data screen: the message about the journal of
+// the results folder `folder` when it is set aside and this account may write it (and so settle
+// it); empty otherwise.
+QString setAsideNotice(const QString& folder);
+
 // "成績累積データtemp.dat は…": the sentence that tells a teacher or an administrator about a
 // journal that is set aside, with what to do.
 QString setAsideMessage(const QString& reason);

@@ -409,14 +409,9 @@ std::vector<Problem> checkJournal(const AppPaths& paths)
             said = QStringLiteral("終わった書き換え（%1）のあとが残っています。次の書き換えか kanrenzu-tool journal --finish "
                                   "で空にします")
                        .arg(target);
-        } else if (in.head.kind == K::Due || in.head.kind == K::Damaged) {
+        } else if (const auto why = journal::setAsideReason(in)) {
             severity = Problem::Severity::Error;
-            const QString reason = !AppPaths::isResultsFileName(target)
-                ? QStringLiteral("成績ファイルでないもの（%1）を書き換えようとしています").arg(target)
-                : !in.targetExists ? QStringLiteral("書き換える成績ファイル「%1」がありません").arg(target)
-                : in.head.kind == K::Damaged ? QStringLiteral("書き換えの内容が壊れています")
-                                             : in.verdict.reason;
-            said = journal::setAsideMessage(reason);
+            said = journal::setAsideMessage(*why);
         } else {
             said = QStringLiteral("書き換えの途中で止まったときのファイルが残っています。次の成績の書き換えか "
                                   "kanrenzu-tool journal --finish で確かめて片付けます");

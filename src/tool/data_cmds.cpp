@@ -170,41 +170,20 @@ namespace {
 std::pair<QString, bool> journalState(const journal::Inspection& in)
 {
     using K = journal::Parsed::Kind;
-    const auto setAside = [](const QString& why) { return std::pair{QStringLiteral("使いません: %1").arg(why), true}; };
     if (!in.present)
         return {QStringLiteral("ありません"), false};
     if (in.empty)
         return {QStringLiteral("空です（途中で止まった書き換えはありません）"), false};
-    if (in.distrust)
-        return setAside(*in.distrust);
-    switch (in.head.kind) {
-    case K::Due:
-        if (!AppPaths::isResultsFileName(in.head.target))
-            return setAside(QStringLiteral("成績ファイルでないもの（%1）を書き換えようとしています").arg(in.head.target));
-        if (!in.targetExists)
-            return setAside(QStringLiteral("書き換える成績ファイル「%1」がありません").arg(in.head.target));
-        switch (in.verdict.kind) {
-        case journal::Verdict::Kind::Follow:
-            return {QStringLiteral("途中で止まった書き換えです。--finish で仕上げられます"), false};
-        case journal::Verdict::Kind::Spent:
-            return {QStringLiteral("終わった書き換えのあとです。--finish で空にします"), false};
-        case journal::Verdict::Kind::SetAside:
-            return setAside(in.verdict.reason);
-        case journal::Verdict::Kind::Nothing:
-            break;
-        }
-        return setAside(QStringLiteral("書き換えの内容が壊れています"));
-    case K::Damaged:
-        return setAside(QStringLiteral("書き換えの内容が壊れています"));
-    case K::Prepared:
-    case K::Raw:
-        return {QStringLiteral("始まらなかった書き換えのあとです。--finish で確かめて片付けます"), false};
-    case K::Torn:
+    if (const auto why = journal::setAsideReason(in))
+        return {QStringLiteral("使いません: %1").arg(*why), true};
+    if (in.head.kind == K::Due)
+        return {in.verdict.kind == journal::Verdict::Kind::Spent
+                    ? QStringLiteral("終わった書き換えのあとです。--finish で空にします")
+                    : QStringLiteral("途中で止まった書き換えです。--finish で仕上げられます"),
+                false};
+    if (in.head.kind == K::Torn)
         return {QStringLiteral("書きかけで止まったあとです。--finish で空にします"), false};
-    case K::Empty:
-        break;
-    }
-    return {QStringLiteral("空です"), false};
+    return {QStringLiteral("始まらなかった書き換えのあとです。--finish で確かめて片付けます"), false};
 }
 
 } // namespace

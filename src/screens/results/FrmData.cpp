@@ -1,6 +1,7 @@
 #include "screens/results/FrmData.h"
 
 #include "platform/account.h"
+#include "platform/journaltrust.h"
 #include "results/datalist.h"
 #include "results/recordedit.h"
 #include "screens/kit/basefrm.h"
@@ -180,13 +181,14 @@ void FrmData::activate()
     m_selectorFilled = false; // filled from the roster when a record is first opened
     // A rewrite cut short is settled before anything is listed; when it cannot be (a folder
     // this PC may not write), the list is still shown and a change says why it cannot be made.
-    QString told;
-    try {
-        const QString folder = QFileInfo(m_session.resultsFile().path()).absolutePath();
-        told = leftoverMessage(settleRewriteLeftover(m_session.store(), folder,
-                                                     editAuthorHere(m_session.now())));
-    } catch (const DataError& e) {
-        told = e.text();
+    const QString folder = QFileInfo(m_session.resultsFile().path()).absolutePath();
+    QString told = journal::setAsideNotice(folder);
+    if (told.isEmpty()) {
+        try {
+            told = leftoverMessage(settleRewriteLeftover(m_session.store(), folder, editAuthorHere(m_session.now())));
+        } catch (const DataError& e) {
+            told = e.text();
+        }
     }
     reopen();
     if (!told.isEmpty())
