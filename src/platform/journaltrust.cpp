@@ -223,8 +223,8 @@ std::optional<QString> setAsideReason(const Inspection& in)
 
 QString setAsideNotice(const QString& folder)
 {
-    const QString path = QDir(folder).filePath(rewriteFileName());
-    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+    // The accounts allowed to correct are those that may write the results folder.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return {};
     const auto why = setAsideReason(inspect(folder));
     return why ? setAsideMessage(*why) : QString();

@@ -79,8 +79,8 @@ Inspection inspect(const QString& folder);
 std::optional<QString> setAsideReason(const Inspection& in);
 
 // For a program starting, or a teacher opening the data screen: the message about the journal of
-// the results folder `folder` when it is set aside and this account may write it (and so settle
-// it); empty otherwise.
+// the results folder `folder` when it is set aside and this account may correct (write the
+// folder), and so settle it; empty otherwise: a student has nothing to do with it.
 QString setAsideNotice(const QString& folder);
 
 // "成績累積データtemp.dat は…": the sentence that tells a teacher or an administrator about a

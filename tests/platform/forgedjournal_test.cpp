@@ -2,6 +2,7 @@
 // that no correction wrote, students' second names for the shared files, and a teacher's
 // correction cut short.
 #include "platform/filelock.h"
+#include "platform/journaltrust.h"
 #include "platform/rewritejournal.h"
 #include "results/recordedit.h"
 #include "accounts.h"
@@ -245,6 +246,9 @@ TEST_P(ForgedJournal, IsAppliedByNobodyCreatesNothingIsReportedAndCostsLittle)
                             }),
                   0);
     }
+    // A program starting tells the accounts that may settle it, and nobody else.
+    EXPECT_FALSE(journal::setAsideNotice(school.results()).isEmpty());
+    EXPECT_EQ(test::runAs(kTaro, [&] { return journal::setAsideNotice(school.results()).isEmpty() ? 0 : 1; }), 0);
     // Root's check names it, with the command that settles it, and changes nothing.
     const ToolRun check = tool({QStringLiteral("check")}, school.appFolder());
     EXPECT_EQ(check.code, 1) << check.err.toStdString();
