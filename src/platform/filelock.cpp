@@ -257,8 +257,9 @@ journal::Verdict judgeFor(int journalFd, const QString& resultsPath, int fileFd)
     struct stat folder {};
     if (::stat(QFile::encodeName(QFileInfo(resultsPath).absolutePath()).constData(), &folder) != 0)
         return {};
-    const QByteArray log = sharedfile::readFile(changeLogBeside(resultsPath), nullptr).value_or(QByteArray());
-    return journal::judge(journalFd, folder, QFileInfo(resultsPath).fileName(), fileFd, log);
+    return journal::judge(journalFd, folder, QFileInfo(resultsPath).fileName(), fileFd, [&] {
+        return sharedfile::readFile(changeLogBeside(resultsPath), nullptr).value_or(QByteArray());
+    });
 }
 
 // The new content of `resultsPath` (open as `fileFd`) when the folder's journal is due for it

@@ -86,7 +86,8 @@ std::optional<QString> beyondBounds(const Head& head, qint64 fileLength)
     return std::nullopt;
 }
 
-Verdict judge(int journalFd, const struct stat& folder, const QString& resultsName, int fileFd, const QByteArray& log)
+Verdict judge(int journalFd, const struct stat& folder, const QString& resultsName, int fileFd,
+              const std::function<QByteArray()>& log)
 {
     Verdict v;
     struct stat js {};
@@ -137,7 +138,7 @@ Verdict judge(int journalFd, const struct stat& folder, const QString& resultsNa
     left.add(due.content);
     left.add(tail);
     const QByteArray digest = left.result();
-    const std::vector<AuditEntry> entries = parseAuditLog(log);
+    const std::vector<AuditEntry> entries = parseAuditLog(log());
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         if (e->digestFrom != due.at || e->newLength != due.newLength || e->newDigest != digest)
             continue;
@@ -194,8 +195,9 @@ Inspection inspect(const QString& folder)
     in.targetExists = file.isOpen();
     if (!file.isOpen())
         return in;
-    const QByteArray log = sharedfile::readFile(dir.filePath(auditLogName(in.head.target)), nullptr).value_or(QByteArray());
-    in.verdict = judge(journal.fd(), folderStat, in.head.target, file.fd(), log);
+    const QString logPath = dir.filePath(auditLogName(in.head.target));
+    in.verdict = judge(journal.fd(), folderStat, in.head.target, file.fd(),
+                       [&] { return sharedfile::readFile(logPath, nullptr).value_or(QByteArray()); });
     return in;
 }
 

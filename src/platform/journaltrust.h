@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -55,10 +56,11 @@ struct Verdict {
 };
 
 // The journal open as `journalFd` in the results folder looked at as `folder`, as far as it
-// concerns the results file `resultsName` open as `fileFd`, whose change log reads `log`. Reads
-// the journal past its header only when it is trusted, due for this file and within bounds.
+// concerns the results file `resultsName` open as `fileFd`, whose change log `log` reads (asked
+// only then). Reads the journal past its header only when it is trusted, due for this file and
+// within bounds.
 Verdict judge(int journalFd, const struct stat& folder, const QString& resultsName, int fileFd,
-              const QByteArray& log);
+              const std::function<QByteArray()>& log);
 
 
 // The same without a results file at hand: what the journal holds as the folder `folder` shows
