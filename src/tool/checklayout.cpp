@@ -453,8 +453,9 @@ std::vector<Problem> checkOddFiles(const AppPaths& paths)
                     path, {},
                     QStringLiteral("ほかの名前（ハードリンク）が %1 個あります。このフォルダに名前を置けるアカウントはどれも"
                                    "このファイルに書き込めるため、害はなく、プログラムはそのまま使います。だれかが別の場所に"
-                                   "つけた名前です（find / -xdev -samefile で探せます）。このファイルは消さないでください")
-                        .arg(l.links - 1)));
+                                   "つけた名前です（find / -xdev -samefile %2 で探せます）。このファイルは消さないでください")
+                        .arg(l.links - 1)
+                        .arg(path)));
                 continue;
             }
             if (!sharedfile::isOdd(l.kind))

@@ -168,8 +168,8 @@ public:
             return;
         refuse(pathOf(parts),
                QStringLiteral("ほかの名前（ハードリンク）もあるファイルです。その名前はツリーの外かもしれないため、"
-                              "所有者やモードを変えません（find %1 -xdev -samefile で探せます）")
-                   .arg(QStringLiteral("/")));
+                              "所有者やモードを変えません（find / -xdev -samefile %1 で探せます）")
+                   .arg(pathOf(parts)));
     }
 
     ShareGroups groups;
@@ -290,8 +290,9 @@ int cmdSetupShare(const Options& o, QTextStream& out, QTextStream& err)
             walk.addBelow(dataParts, ShareRole::CatalogueFolder, ShareRole::CatalogueFile, true);
     }
     if (!walk.refusals.isEmpty()) {
-        err << QStringLiteral("何も変えませんでした。次のものを調べて取り除いてから、もう一度実行してください"
-                              "（ファイルでないもの、ほかの名前もあるファイル、無いフォルダ）:\n");
+        err << QStringLiteral("何も変えませんでした。次のものを調べてから、もう一度実行してください（ファイルでない"
+                              "ものは取り除き、ほかの名前もあるファイルは学校のファイルでないほうの名前を消し、無い"
+                              "フォルダは作ってください）:\n");
         for (const QString& r : walk.refusals)
             err << QStringLiteral("  ") << r << '\n';
         return DataErrors;
